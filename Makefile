@@ -1,0 +1,35 @@
+# The two entry points: `make demo` runs the demo game, `make test` runs every test.
+# Each sets up the machine (scripts/bootstrap), configures and builds as needed.
+
+PRESET ?= dev
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: demo test bootstrap configure build bench asan clean
+
+demo: build
+	$(BUILD)/src/player/veskhost run --seconds 3 --fast
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+bootstrap:
+	@scripts/bootstrap
+
+$(BUILD)/build.ninja: | bootstrap
+	cmake --preset $(PRESET)
+
+configure: bootstrap $(BUILD)/build.ninja
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+bench:
+	$(MAKE) PRESET=release build
+	@for b in build/release/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done
+
+asan:
+	$(MAKE) PRESET=asan test
+
+clean:
+	rm -rf build

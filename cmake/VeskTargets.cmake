@@ -1,0 +1,52 @@
+# Helpers that keep every folder's CMakeLists a few lines long: a folder is one library whose
+# sources are the folder's .cpp files, and a test folder is one GoogleTest binary.
+
+set(VESK_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(VESK_WERROR)
+  list(APPEND VESK_WARNINGS -Werror)
+endif()
+
+function(vesk_apply_options target)
+  target_compile_options(${target} PRIVATE ${VESK_WARNINGS})
+  if(VESK_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
+                                            -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# vesk_library(NAME [SOURCES ...] [EXCLUDE glob...] DEPS ...)
+# Without SOURCES the folder's *.cpp files are taken, minus lua_*.cpp (a folder's Lua face is a
+# library of its own, so that lua.h never reaches core code through the link graph).
+function(vesk_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER ARG_SOURCES EXCLUDE REGEX "/lua_[^/]*\\.cpp$")
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vesk_apply_options(${name})
+endfunction()
+
+# vesk_test(NAME DEPS ...): every *.cpp of the folder is one test binary, registered with ctest.
+function(vesk_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vesk_apply_options(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "VESK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# vesk_bench(NAME SOURCES... DEPS ...)
+function(vesk_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  vesk_apply_options(${name})
+endfunction()

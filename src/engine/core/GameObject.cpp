@@ -1,0 +1,207 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+Lifecycle& TheLifecycle() {
+    return detail::WorldAccess::lifecycle();
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name, Scene* scene) : Object(std::move(name)), m_scene(scene) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr));
+    object->Attach(std::make_unique<Transform>());
+    GameObject* raw = object.get();
+    GameObject* parentObject = parent ? parent->gameObject() : nullptr;
+    Scene* scene = parentObject ? parentObject->m_scene : SceneManager::GetActiveScene();
+    raw->Adopt(std::move(object), parentObject, scene);
+    return raw;
+}
+
+GameObject* GameObject::CreateIn(Scene& scene, std::string name) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr));
+    object->Attach(std::make_unique<Transform>());
+    GameObject* raw = object.get();
+    raw->Adopt(std::move(object), nullptr, &scene);
+    return raw;
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (!m_activeSelf)
+        return false;
+    if (m_parent != nullptr)
+        return m_parent->activeInHierarchy();
+    return m_scene != nullptr && m_scene->isLoaded();
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active)
+        return;
+    bool was = activeInHierarchy();
+    m_activeSelf = active;
+    bool now = activeInHierarchy();
+    if (was != now && !m_destroying)
+        TheLifecycle().ActivationChanged(*this, now);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    auto* transform = dynamic_cast<Transform*>(component.get());
+    if (transform != nullptr) {
+        if (m_transform != nullptr) {
+            Log::Error("'{}' already has a Transform", name());
+            return nullptr;
+        }
+        m_transform = transform;
+    }
+    component->m_gameObject = this;
+    Component* raw = component.get();
+    m_components.push_back(std::move(component));
+    if (!m_destroying)
+        TheLifecycle().ComponentAdded(*raw);
+    return raw;
+}
+
+std::unique_ptr<Component> GameObject::DetachComponent(Component* component) {
+    auto it = std::find_if(m_components.begin(), m_components.end(),
+                           [component](const auto& c) { return c.get() == component; });
+    if (it == m_components.end())
+        return nullptr;
+    auto owned = std::move(*it);
+    m_components.erase(it);
+    return owned;
+}
+
+// --- hierarchy ownership
+
+std::vector<std::unique_ptr<GameObject>>& GameObject::Siblings() const {
+    return m_parent ? m_parent->m_children : m_scene->m_roots;
+}
+
+std::unique_ptr<GameObject> GameObject::TakeFromOwner() {
+    auto& siblings = Siblings();
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [this](const auto& s) { return s.get() == this; });
+    auto owned = std::move(*it);
+    siblings.erase(it);
+    return owned;
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    m_scene = scene;
+    for (auto& child : m_children)
+        child->SetSceneRecursive(scene);
+}
+
+void GameObject::Adopt(std::unique_ptr<GameObject> self, GameObject* parent, Scene* scene,
+                       int index) {
+    m_parent = parent;
+    auto& siblings = parent ? parent->m_children : scene->m_roots;
+    if (index < 0 || index > static_cast<int>(siblings.size())) {
+        siblings.push_back(std::move(self));
+    } else {
+        siblings.insert(siblings.begin() + index, std::move(self));
+    }
+    SetSceneRecursive(parent ? parent->m_scene : scene);
+}
+
+void GameObject::Reparent(GameObject* parent, Scene* scene, int index) {
+    bool was = activeInHierarchy();
+    Adopt(TakeFromOwner(), parent, scene, index);
+    bool now = activeInHierarchy();
+    if (was != now && !m_destroying)
+        TheLifecycle().ActivationChanged(*this, now);
+}
+
+// --- copies
+
+std::unique_ptr<GameObject> GameObject::CopyHierarchy(const GameObject& original,
+                                                      ReferenceRemap& remap,
+                                                      std::vector<Component*>& copies) {
+    auto copy = std::unique_ptr<GameObject>(new GameObject(original.name(), nullptr));
+    copy->m_activeSelf = original.m_activeSelf;
+    copy->m_layer = original.m_layer;
+    remap.Add(&original, copy.get());
+    for (const auto& component : original.m_components) {
+        auto cloned = component->Clone();
+        remap.Add(component.get(), cloned.get());
+        cloned->m_gameObject = copy.get();
+        if (component.get() == original.m_transform)
+            copy->m_transform = static_cast<Transform*>(cloned.get());
+        copies.push_back(cloned.get());
+        copy->m_components.push_back(std::move(cloned));
+    }
+    for (const auto& child : original.m_children) {
+        auto childCopy = CopyHierarchy(*child, remap, copies);
+        childCopy->m_parent = copy.get();
+        copy->m_children.push_back(std::move(childCopy));
+    }
+    return copy;
+}
+
+GameObject* GameObject::Place(const GameObject& original, Transform* parent,
+                              const std::function<void(GameObject&)>& arrange,
+                              ReferenceRemap& remap) {
+    std::vector<Component*> copies;
+    auto copy = CopyHierarchy(original, remap, copies);
+    for (Component* component : copies)
+        component->RemapReferences(remap);
+    copy->SetName(original.name() + "(Clone)");
+
+    GameObject* raw = copy.get();
+    GameObject* parentObject = parent ? parent->gameObject() : nullptr;
+    Scene* scene = parentObject ? parentObject->m_scene : SceneManager::GetActiveScene();
+    raw->Adopt(std::move(copy), parentObject, scene);
+    if (arrange)
+        arrange(*raw);
+    // The copy comes alive only now, fully placed and with its references pointing inside it.
+    if (raw->activeInHierarchy())
+        TheLifecycle().ActivationChanged(*raw, true);
+    return raw;
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
+    ReferenceRemap remap;
+    return Place(original, parent, nullptr, remap);
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, const Vector3& position,
+                                    const Quaternion& rotation, Transform* parent) {
+    ReferenceRemap remap;
+    return Place(
+        original, parent,
+        [&](GameObject& copy) { copy.transform()->SetPositionAndRotation(position, rotation); },
+        remap);
+}
+
+Component* GameObject::CopyOfComponent(const Component& original, Transform* parent) {
+    ReferenceRemap remap;
+    Place(*original.gameObject(), parent, nullptr, remap);
+    return static_cast<Component*>(remap.CopyOf(&original));
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    if (object == nullptr)
+        return;
+    GameObject* root = object->transform()->root()->gameObject();
+    Scene& keep = SceneManager::DontDestroyOnLoadScene();
+    if (root->m_scene == &keep || root->m_scene == &SceneManager::TemplateStore())
+        return;
+    root->Reparent(nullptr, &keep);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// The root of every engine object: an instance id, a name, and the anchor that lets Refs see
+// it go away. Copying an object (for Instantiate) gives the copy an identity of its own.
+class Object {
+public:
+    explicit Object(std::string name = {});
+    Object(const Object& other);
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    int GetInstanceID() const { return m_instanceId; }
+    const std::string& name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+
+    // Destroy takes effect at the end of the current frame; until then the object works as
+    // before. DestroyImmediate is for tests and tools. Both accept null and repeated calls.
+    static void Destroy(Object* object);
+    static void DestroyImmediate(Object* object);
+    bool IsDestroyRequested() const { return m_destroyRequested; }
+
+    // The first active scene object with this name, or null.
+    static GameObject* Find(const std::string& name);
+    // Every live object of type T, inactive ones and those held by loaded templates included,
+    // in creation order.
+    template <typename T>
+    static std::vector<T*> FindObjectsOfTypeAll();
+
+private:
+    friend ObjectAnchor* detail::AnchorOf(const Object*);
+    friend class World;
+
+    int m_instanceId;
+    std::string m_name;
+    ObjectAnchor* m_anchor;
+    bool m_destroyRequested = false;
+};
+
+}  // namespace engine
+
+#include "engine/core/World.h"
+
+template <typename T>
+std::vector<T*> engine::Object::FindObjectsOfTypeAll() {
+    std::vector<T*> result;
+    World::Current().ForEachObject([&](Object* object) {
+        if (auto* typed = dynamic_cast<T*>(object))
+            result.push_back(typed);
+    });
+    return result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace player {
+
+// What `veskhost run` was asked to do.
+struct RunOptions {
+    std::optional<int> frames;      // stop after this many frames
+    std::optional<double> seconds;  // stop after this much game time
+    bool fast = false;              // step without waiting for real time
+    std::string dataDirectory;      // empty: the per-user data directory
+};
+
+// Parses the arguments after "run". Returns an error message instead when they are wrong.
+struct RunOptionsResult {
+    RunOptions options;
+    std::string error;
+};
+RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments);
+
+}  // namespace player

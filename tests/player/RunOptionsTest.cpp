@@ -1,0 +1,48 @@
+#include "player/RunOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;  // empty: accepted
+};
+
+class RunOptionsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RunOptionsTest, AcceptsOrExplains) {
+    auto parsed = player::ParseRunOptions(GetParam().arguments);
+    if (GetParam().error.empty()) {
+        EXPECT_EQ(parsed.error, "");
+    } else {
+        EXPECT_NE(parsed.error.find(GetParam().error), std::string::npos) << parsed.error;
+    }
+}
+
+const Case kCases[] = {
+    {"Nothing", {}, ""},
+    {"FramesFast", {"--frames", "10", "--fast"}, ""},
+    {"Seconds", {"--seconds", "2.5"}, ""},
+    {"Data", {"--data", "/tmp/x"}, ""},
+    {"FramesWithoutValue", {"--frames"}, "--frames needs"},
+    {"FramesNotANumber", {"--frames", "ten"}, "--frames needs"},
+    {"NegativeSeconds", {"--seconds", "-1"}, "--seconds needs"},
+    {"Both", {"--frames", "1", "--seconds", "1"}, "not both"},
+    {"Unknown", {"--fly"}, "unknown option '--fly'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RunOptionsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunOptions, ValuesLandInTheirFields) {
+    auto parsed = player::ParseRunOptions({"--frames", "7", "--fast", "--data", "d"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.frames, 7);
+    EXPECT_FALSE(parsed.options.seconds);
+    EXPECT_TRUE(parsed.options.fast);
+    EXPECT_EQ(parsed.options.dataDirectory, "d");
+}
+
+}  // namespace
