@@ -13,6 +13,16 @@ bool ParseNumber(const std::string& text, Number& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// A number of 0 or more, given as the option's value.
+template <typename Number>
+bool ReadCount(const std::string* text, std::optional<Number>& out) {
+    Number number{};
+    if (text == nullptr || !ParseNumber(*text, number) || number < 0)
+        return false;
+    out = number;
+    return true;
+}
+
 }  // namespace
 
 RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments) {
@@ -29,19 +39,13 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments) {
         if (argument == "--fast") {
             result.options.fast = true;
         } else if (argument == "--frames") {
-            const std::string* text = value();
-            int frames = 0;
-            if (text == nullptr || !ParseNumber(*text, frames) || frames < 0) {
+            if (!ReadCount(value(), result.options.frames)) {
                 return fail("--frames needs a whole number of frames, 0 or more");
             }
-            result.options.frames = frames;
         } else if (argument == "--seconds") {
-            const std::string* text = value();
-            double seconds = 0;
-            if (text == nullptr || !ParseNumber(*text, seconds) || seconds < 0) {
+            if (!ReadCount(value(), result.options.seconds)) {
                 return fail("--seconds needs a number of seconds, 0 or more");
             }
-            result.options.seconds = seconds;
         } else if (argument == "--data") {
             const std::string* text = value();
             if (text == nullptr || text->empty())

@@ -88,48 +88,40 @@ bool SettingsNode::Has(std::string_view key) const {
     return TryFind(key) != nullptr;
 }
 
+const rapidjson::Value& SettingsNode::FindAs(std::string_view key,
+                                             bool (rapidjson::Value::*is)() const,
+                                             const char* expected, std::string& fullKey) const {
+    const auto& v = Find(key, fullKey);
+    if (!(v.*is)()) {
+        Fail(fullKey, std::string("must be ") + expected + ", not " + TypeName(v));
+    }
+    return v;
+}
+
 std::string SettingsNode::GetString(std::string_view key) const {
     std::string fullKey;
-    const auto& v = Find(key, fullKey);
-    if (!v.IsString()) {
-        Fail(fullKey, std::string("must be a string, not ") + TypeName(v));
-    }
+    const auto& v = FindAs(key, &rapidjson::Value::IsString, "a string", fullKey);
     return std::string(v.GetString(), v.GetStringLength());
 }
 
 int64_t SettingsNode::GetInt(std::string_view key) const {
     std::string fullKey;
-    const auto& v = Find(key, fullKey);
-    if (!v.IsInt64()) {
-        Fail(fullKey, std::string("must be an integer, not ") + TypeName(v));
-    }
-    return v.GetInt64();
+    return FindAs(key, &rapidjson::Value::IsInt64, "an integer", fullKey).GetInt64();
 }
 
 double SettingsNode::GetDouble(std::string_view key) const {
     std::string fullKey;
-    const auto& v = Find(key, fullKey);
-    if (!v.IsNumber()) {
-        Fail(fullKey, std::string("must be a number, not ") + TypeName(v));
-    }
-    return v.GetDouble();
+    return FindAs(key, &rapidjson::Value::IsNumber, "a number", fullKey).GetDouble();
 }
 
 bool SettingsNode::GetBool(std::string_view key) const {
     std::string fullKey;
-    const auto& v = Find(key, fullKey);
-    if (!v.IsBool()) {
-        Fail(fullKey, std::string("must be a boolean, not ") + TypeName(v));
-    }
-    return v.GetBool();
+    return FindAs(key, &rapidjson::Value::IsBool, "a boolean", fullKey).GetBool();
 }
 
 std::vector<std::string> SettingsNode::GetStringList(std::string_view key) const {
     std::string fullKey;
-    const auto& v = Find(key, fullKey);
-    if (!v.IsArray()) {
-        Fail(fullKey, std::string("must be a list, not ") + TypeName(v));
-    }
+    const auto& v = FindAs(key, &rapidjson::Value::IsArray, "a list", fullKey);
     std::vector<std::string> result;
     for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
         if (!v[i].IsString()) {
@@ -142,10 +134,7 @@ std::vector<std::string> SettingsNode::GetStringList(std::string_view key) const
 
 std::vector<SettingsNode> SettingsNode::GetList(std::string_view key) const {
     std::string fullKey;
-    const auto& v = Find(key, fullKey);
-    if (!v.IsArray()) {
-        Fail(fullKey, std::string("must be a list, not ") + TypeName(v));
-    }
+    const auto& v = FindAs(key, &rapidjson::Value::IsArray, "a list", fullKey);
     std::vector<SettingsNode> result;
     for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
         std::string elementKey = fullKey + "[" + std::to_string(i) + "]";
@@ -159,10 +148,7 @@ std::vector<SettingsNode> SettingsNode::GetList(std::string_view key) const {
 
 SettingsNode SettingsNode::GetNode(std::string_view key) const {
     std::string fullKey;
-    const auto& v = Find(key, fullKey);
-    if (!v.IsObject()) {
-        Fail(fullKey, std::string("must be an object, not ") + TypeName(v));
-    }
+    const auto& v = FindAs(key, &rapidjson::Value::IsObject, "an object", fullKey);
     return SettingsNode(m_document, &v, m_file, fullKey);
 }
 

@@ -39,6 +39,9 @@ public:
 
 private:
     const rapidjson::Value& Find(std::string_view key, std::string& fullKey) const;
+    // Find, and fail unless the value passes `is` (one of rapidjson's IsString, IsBool, ...).
+    const rapidjson::Value& FindAs(std::string_view key, bool (rapidjson::Value::*is)() const,
+                                   const char* expected, std::string& fullKey) const;
     const rapidjson::Value* TryFind(std::string_view key) const;
     [[noreturn]] void Fail(const std::string& fullKey, std::string_view what) const;
 
