@@ -38,7 +38,8 @@ function(vesk_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   vesk_apply_options(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Prefixed with the binary, so `ctest -R test_engine_net` picks one folder.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
                        PROPERTIES ENVIRONMENT "VESK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 

@@ -1,0 +1,175 @@
+#include "LocalBackend.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SourceDir() {
+    if (const char* dir = std::getenv("VESK_SOURCE_DIR"))
+        return dir;
+    // Run by hand, outside ctest: this file lives in tests/engine/net of the repository.
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+}
+
+int ReadNumber(const fs::path& path) {
+    std::ifstream in(path);
+    int value = 0;
+    in >> value;
+    return value;
+}
+
+int LoopbackSocket(bool listening, int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("socket() failed");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        (listening && ::listen(fd, 16) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot bind a loopback socket");
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+}  // namespace
+
+LocalBackend::LocalBackend(bool tls) {
+    std::random_device random;
+    for (int attempt = 0; m_dir.empty(); ++attempt) {
+        fs::path candidate =
+            fs::temp_directory_path() / ("vesk-backend-" + std::to_string(random()));
+        if (fs::create_directory(candidate))
+            m_dir = candidate;
+        else if (attempt > 100)
+            throw std::runtime_error("cannot make a directory for the backend");
+    }
+    std::vector<std::string> arguments{(SourceDir() / "dev" / "backend").string(), "start",
+                                       m_dir.string()};
+    if (tls)
+        arguments.push_back("--tls");
+    if (RunScript(arguments, m_dir / "start.out") != 0)
+        throw std::runtime_error("dev/backend start failed: " + ReadWholeFile(m_dir / "start.out"));
+    m_port = ReadNumber(m_dir / "port");
+    if (tls)
+        m_tlsPort = ReadNumber(m_dir / "tls_port");
+}
+
+LocalBackend::~LocalBackend() {
+    RunScript({(SourceDir() / "dev" / "backend").string(), "stop", m_dir.string()},
+              m_dir / "stop.out");
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+}
+
+LocalBackend& LocalBackend::Shared() {
+    static LocalBackend backend;
+    return backend;
+}
+
+int LocalBackend::RunScript(const std::vector<std::string>& arguments, const fs::path& out) {
+    std::vector<char*> argv;
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string LocalBackend::Url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+std::string LocalBackend::TlsUrl(std::string_view path) const {
+    return "https://127.0.0.1:" + std::to_string(m_tlsPort) + std::string(path);
+}
+
+void LocalBackend::WriteFile(const std::string& relative, std::string_view bytes) const {
+    fs::path path = www() / relative;
+    fs::create_directories(path.parent_path());
+    WriteWholeFile(path, bytes);
+}
+
+std::string LocalBackend::ReadFile(const std::string& relative) const {
+    return ReadWholeFile(www() / relative);
+}
+
+SilentServer::SilentServer() {
+    m_socket = LoopbackSocket(true, m_port);
+}
+SilentServer::~SilentServer() {
+    ::close(m_socket);
+}
+std::string SilentServer::Url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+RefusingPort::RefusingPort() {
+    m_socket = LoopbackSocket(false, m_port);
+}
+RefusingPort::~RefusingPort() {
+    ::close(m_socket);
+}
+std::string RefusingPort::Url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteWholeFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string PatternBytes(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    uint32_t state = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+}  // namespace testing_support
