@@ -2,7 +2,7 @@
 #include "engine/core/World.h"
 #include "platform/Channels.h"
 #include "platform/PlatformInterface.h"
-#include "storage/TempSettings.h"
+#include "support/TempSettings.h"
 #include "support/EngineTest.h"
 
 #include <gmock/gmock.h>
