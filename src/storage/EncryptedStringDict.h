@@ -1,0 +1,80 @@
+#pragma once
+
+#include "storage/DictEntries.h"
+#include "storage/IEncryptedDictException.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A string-to-string dictionary kept in memory and saved to a small file below the writable
+// directory, for the scripts' local game data. With encryption on, every key and value is
+// enciphered with EncryptionHandler before it is stored, in the map and in the file alike.
+//
+// File: version word, then records of K, K key bytes, V, V value bytes (little-endian 32-bit
+// integers). Strings are UTF-8 in memory; cipher text is a byte string, stored byte for byte.
+// With encryption off the key and value bytes are UTF-8 as well, so every text reads back as it
+// was set; bytes that are not UTF-8 (files that kept one Latin-1 byte per character) are read
+// as Latin-1, so such files stay readable.
+//
+// Set* change only the map; Serialize saves. Remove (when it removed something), Clear and
+// CopyFromDataIfNotEmpty save at once. A load or save failure deletes the file and logs
+// "read file " / "parse file " + path + " exception: " + message; it is never reported. Only
+// a file we may not access at all throws std::system_error, and is left in place.
+class EncryptedStringDict : public IEncryptedDictException {
+public:
+    // Entries exactly as stored: enciphered key to enciphered value with encryption on.
+    using Map = DictEntries;
+    static constexpr int32_t DATA_FORMAT_VERSION = 1;
+
+    // A dictionary over fileName (relative to the writable directory), already loaded. A name
+    // that would lead outside the directory is refused with an error line: the dictionary
+    // then works in memory only and never touches the file system.
+    static std::unique_ptr<EncryptedStringDict> Create(const std::string& fileName, bool encrypt);
+
+    void Serialize();
+    void Deserialize();
+
+    // The value, or "" when the key is absent (or its stored cipher text is damaged).
+    std::string Get(std::string_view key) const;
+    void Set(std::string_view key, std::string_view value);
+    // 0 for a missing or empty value; a value that is not a decimal integer throws
+    // std::invalid_argument (std::out_of_range when too big).
+    int32_t GetInteger(std::string_view key) const;
+    void SetInteger(std::string_view key, int32_t value);
+    int64_t GetLonglong(std::string_view key) const;
+    void SetLonglong(std::string_view key, int64_t value);
+    // GetInteger(key) != 0; SetBool stores "1" or "0".
+    bool GetBool(std::string_view key) const;
+    void SetBool(std::string_view key, bool value);
+
+    bool IsEmpty() const { return m_dataDict->empty(); }
+    void Remove(std::string_view key);
+    void Clear();
+    // Takes dict's map itself (not a copy) unless dict is empty, and saves it to this file.
+    // From then on an entry set through either dictionary is seen by both.
+    void CopyFromDataIfNotEmpty(EncryptedStringDict& dict);
+    std::vector<std::string> GetKeys() const;
+
+    void ReadException() override;
+    void ParseException() override;
+
+    int32_t formatVersion() const { return m_formatVersion; }
+
+protected:
+    EncryptedStringDict() = default;
+    bool Init(const std::string& fileName, bool encrypt);
+
+private:
+    std::string StoredKey(std::string_view key) const;
+    DictEntries::Slice FromFileBytes(DictEntries::Slice bytes) const;
+
+    int32_t m_formatVersion = DATA_FORMAT_VERSION;
+    std::string m_fileName;
+    std::shared_ptr<Map> m_dataDict = std::make_shared<Map>();
+    bool m_bNeedEncrypt = true;
+    std::optional<std::string> m_filePath;  // none when the file name was refused
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+// What the three file-backed dictionaries offer for a file that turned out to be bad: each
+// operation deletes the dictionary's file.
+class IEncryptedDictException {
+public:
+    virtual ~IEncryptedDictException() = default;
+    virtual void ReadException() = 0;
+    virtual void ParseException() = 0;
+};

@@ -1,0 +1,351 @@
+#include "storage/UserDefaultEditor.h"
+
+#include "content/FileHelper.h"
+#include "engine/core/Log.h"
+#include "platform/PlatformInterface.h"
+#include "storage/DecimalText.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// The writable directory, with its trailing "/". Stands in for PathHelper::GetWritablePath()
+// until the host's PathHelper arrives; it answers the same thing.
+std::string WritablePath() {
+    return PlatformInterface::Instance().GetDataPath() + "/";
+}
+
+bool IsNameStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameChar(unsigned char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// Keys become element names. A key outside the XML name rules would be saved as markup that no
+// parser reads back, and every later get would fail on the damaged file.
+bool IsElementName(std::string_view key) {
+    if (key.empty() || !IsNameStart(static_cast<unsigned char>(key.front())))
+        return false;
+    for (unsigned char c : key) {
+        if (!IsNameChar(c))
+            return false;
+    }
+    return true;
+}
+
+void RequireElementName(const std::string& key) {
+    if (!IsElementName(key)) {
+        throw std::invalid_argument("UserDefault key \"" + key +
+                                    "\" is not a valid XML element name");
+    }
+}
+
+// Numbers in the invariant form: shortest general notation with at most `digits` significant
+// digits, an upper-case exponent, and "NaN"/"Infinity" for the special values. to_chars never
+// looks at the locale, so a machine with a decimal comma still writes "1.5".
+template <typename T>
+std::string FormatReal(T value, int digits) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    char buffer[64];
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    std::string text(buffer, result.ptr);
+    for (char& c : text) {
+        if (c == 'e')
+            c = 'E';
+    }
+    return text;
+}
+
+std::string FormatInt(int32_t value) {
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Reads what FormatReal writes, plus white space around, a leading "+" and a lower-case "e".
+// Anything else throws std::invalid_argument, a number beyond the type's range
+// std::out_of_range; one too small for the type reads as zero.
+template <typename T>
+T ParseReal(std::string_view text, const char* what) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) {
+        throw std::invalid_argument(std::string("the stored value is not a ") + what);
+    }
+    text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+    bool negative = text.front() == '-';
+    if (negative || text.front() == '+')
+        text.remove_prefix(1);
+    if (EqualsIgnoringCase(text, "Infinity")) {
+        return negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+    }
+    if (EqualsIgnoringCase(text, "NaN"))
+        return std::numeric_limits<T>::quiet_NaN();
+    // from_chars would also take "inf" and "nan(...)": only digits and a point may start here.
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) {
+        throw std::invalid_argument(std::string("the stored value is not a ") + what);
+    }
+    const char* end = text.data() + text.size();
+    T value{};
+    auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range && stop == end) {
+        long double wide = 0;
+        auto [wideStop, wideError] =
+            std::from_chars(text.data(), end, wide, std::chars_format::general);
+        if (wideError == std::errc() && wideStop == end && std::fabs(wide) < 1) {
+            value = 0;  // below the smallest value of the type
+        } else {
+            throw std::out_of_range(std::string("the stored value is out of range for a ") + what);
+        }
+    } else if (error != std::errc() || stop != end) {
+        throw std::invalid_argument(std::string("the stored value is not a ") + what);
+    }
+    return negative ? -value : value;
+}
+
+bool IsText(const pugi::xml_node& node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+}  // namespace
+
+UserDefaultEditor::UserDefaultEditor() {
+    initial();
+}
+
+void UserDefaultEditor::initial() {
+    InitFilePath();
+    if (!IsFileExist())
+        CreateFile();
+}
+
+void UserDefaultEditor::InitFilePath() {
+    if (_isFilePathInitialized)
+        return;
+    _filePath = WritablePath() + XML_FILE_NAME;
+    _isFilePathInitialized = true;
+}
+
+bool UserDefaultEditor::IsFileExist() const {
+    std::error_code ec;
+    return std::filesystem::exists(_filePath, ec);
+}
+
+bool UserDefaultEditor::CreateFile() {
+    pugi::xml_document doc;
+    doc.append_child(XML_ROOT_NAME);
+    Save(doc);
+    return true;
+}
+
+void UserDefaultEditor::FileException() {
+    FileHelper::RemoveFile(_filePath);
+    CreateFile();
+}
+
+void UserDefaultEditor::Save(pugi::xml_document& doc) const {
+    // Always the one declaration the file format has: version 1.0, UTF-8, nothing else.
+    while (doc.first_child().type() == pugi::node_declaration)
+        doc.remove_child(doc.first_child());
+    pugi::xml_node declaration = doc.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    if (!doc.save_file(_filePath.c_str(), "  ", pugi::format_indent, pugi::encoding_utf8)) {
+        throw std::runtime_error("write file " + _filePath + " exception: " + std::strerror(errno));
+    }
+}
+
+std::optional<std::string> UserDefaultEditor::GetStringFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+    // Joining the lines with nothing between them is dropping every line end ("\n", "\r\n" or
+    // a lone "\r").
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+    return text;
+}
+
+pugi::xml_node UserDefaultEditor::getXMLNodeForKey(const std::string& pKey,
+                                                   pugi::xml_node& rootNode,
+                                                   std::unique_ptr<pugi::xml_document>& doc) {
+    rootNode = pugi::xml_node();
+    if (pKey.empty()) {
+        doc.reset();
+        return {};
+    }
+    doc = std::make_unique<pugi::xml_document>();
+    std::optional<std::string> text = GetStringFromFile(_filePath);
+    if (!text || text->empty()) {
+        doc.reset();
+        FileException();
+        engine::Log::Error("can not read xml file");
+        return {};
+    }
+    pugi::xml_parse_result result =
+        doc->load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_declaration,
+                         pugi::encoding_utf8);
+    // Text that parses to no element at all (white space, a lone declaration or comment)
+    // holds no values: the file is made again. Broken markup is left for a person to look at.
+    if (result.status == pugi::status_no_document_element || (result && !doc->document_element())) {
+        doc.reset();
+        FileException();
+        engine::Log::Error("read root node error");
+        return {};
+    }
+    if (!result) {
+        throw std::runtime_error("parse file " + _filePath + " exception: " + result.description() +
+                                 " at offset " + std::to_string(result.offset));
+    }
+    rootNode = doc->document_element();
+    for (pugi::xml_node child = rootNode.first_child(); child; child = child.next_sibling()) {
+        if (pKey == child.name())
+            return child;
+    }
+    return {};
+}
+
+std::optional<std::string> UserDefaultEditor::getValueForKey(const std::string& key) {
+    if (!IsElementName(key))
+        return std::nullopt;  // never stored; the empty key included
+    pugi::xml_node rootNode;
+    std::unique_ptr<pugi::xml_document> doc;
+    pugi::xml_node node = getXMLNodeForKey(key, rootNode, doc);
+    if (!node)
+        return std::nullopt;
+    pugi::xml_node first = node.first_child();
+    if (!first || !IsText(first))
+        return std::nullopt;
+    return std::string(first.value());
+}
+
+void UserDefaultEditor::setValueForKey(const std::string& pKey, const std::string& pValue) {
+    if (pKey.empty())
+        return;
+    RequireElementName(pKey);
+    pugi::xml_node rootNode;
+    std::unique_ptr<pugi::xml_document> doc;
+    pugi::xml_node node = getXMLNodeForKey(pKey, rootNode, doc);
+    if (node) {
+        pugi::xml_node first = node.first_child();
+        // A hand-edited element may start with a child element: the text goes in front of it,
+        // where a get looks for it.
+        if (!first || !IsText(first))
+            first = node.prepend_child(pugi::node_pcdata);
+        first.set_value(pValue.c_str(), pValue.size());
+    } else if (rootNode) {
+        rootNode.append_child(pKey.c_str())
+            .append_child(pugi::node_pcdata)
+            .set_value(pValue.c_str(), pValue.size());
+    }
+    if (doc)
+        Save(*doc);
+}
+
+bool UserDefaultEditor::GetBoolForKey(const std::string& key) {
+    return GetBoolForKeyWithDefault(key, false);
+}
+
+bool UserDefaultEditor::GetBoolForKeyWithDefault(const std::string& key, bool defaultValue) {
+    std::optional<std::string> text = getValueForKey(key);
+    if (!text)
+        return defaultValue;
+    return *text == "true" || *text == "1";
+}
+
+int32_t UserDefaultEditor::GetIntegerForKey(const std::string& key) {
+    return GetIntegerForKeyWithDefault(key, 0);
+}
+
+int32_t UserDefaultEditor::GetIntegerForKeyWithDefault(const std::string& key,
+                                                       int32_t defaultValue) {
+    std::optional<std::string> text = getValueForKey(key);
+    if (!text)
+        return defaultValue;
+    return DecimalText::ParseInt32(*text);
+}
+
+float UserDefaultEditor::GetFloatForKey(const std::string& key) {
+    return GetFloatForKeyWithDefault(key, 0.0f);
+}
+
+float UserDefaultEditor::GetFloatForKeyWithDefault(const std::string& key, float defaultValue) {
+    std::optional<std::string> text = getValueForKey(key);
+    if (!text)
+        return defaultValue;
+    return ParseReal<float>(*text, "single-precision number");
+}
+
+double UserDefaultEditor::GetDoubleForKey(const std::string& key) {
+    return GetDoubleForKeyWithDefault(key, 0.0);
+}
+
+double UserDefaultEditor::GetDoubleForKeyWithDefault(const std::string& key, double defaultValue) {
+    std::optional<std::string> text = getValueForKey(key);
+    if (!text)
+        return defaultValue;
+    return ParseReal<double>(*text, "double-precision number");
+}
+
+std::string UserDefaultEditor::GetStringForKey(const std::string& key) {
+    return GetStringForKeyWithDefault(key, "");
+}
+
+std::string UserDefaultEditor::GetStringForKeyWithDefault(const std::string& key,
+                                                          const std::string& defaultValue) {
+    std::optional<std::string> text = getValueForKey(key);
+    return text ? *text : defaultValue;
+}
+
+void UserDefaultEditor::SetBoolForKey(const std::string& key, bool value) {
+    setValueForKey(key, value ? "true" : "false");
+}
+
+void UserDefaultEditor::SetIntegerForKey(const std::string& key, int32_t value) {
+    setValueForKey(key, FormatInt(value));
+}
+
+void UserDefaultEditor::SetFloatForKey(const std::string& key, float value) {
+    setValueForKey(key, FormatReal(value, 7));
+}
+
+void UserDefaultEditor::SetDoubleForKey(const std::string& key, double value) {
+    setValueForKey(key, FormatReal(value, 15));
+}
+
+void UserDefaultEditor::SetStringForKey(const std::string& pKey, const std::string& value) {
+    setValueForKey(pKey, value);
+}
+
+void UserDefaultEditor::Flush() {}
