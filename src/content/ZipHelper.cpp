@@ -289,9 +289,11 @@ void ZipHelper::UnZip(const std::string& zipFilePath, const std::string& unZipDi
     zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         auto index = static_cast<zip_uint64_t>(i);
-        // Valid UTF-8 names (what our writers and the host's readers use) come back unchanged;
-        // other bytes are read as CP-437, so every path made here is valid UTF-8.
-        const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
+        // With the UTF-8 code page a name's bytes are taken as they are; otherwise valid UTF-8
+        // names come back unchanged and other bytes are read as CP-437.
+        const char* rawName =
+            zip_get_name(archive.get(), index,
+                         s_defaultCodePage == kUtf8CodePage ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_GUESS);
         if (rawName == nullptr) {
             throw ZipHelperException(Kind::BadArchive, "cannot read zip file " + zipFilePath +
                                                            ": " + zip_strerror(archive.get()));

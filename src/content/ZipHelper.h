@@ -27,4 +27,16 @@ public:
     // land outside unZipDir, or is a symbolic link fails the unpack before anything is written
     // for it; files written for earlier entries stay.
     static void UnZip(const std::string& zipFilePath, const std::string& unZipDir);
+
+    // How names of entries that do not say they are UTF-8 are read when unpacking: kUtf8CodePage
+    // takes their bytes as UTF-8 (what the game's own archives hold); the default guesses
+    // (UTF-8 when the bytes are valid UTF-8, else the old DOS code page 437). Names are always
+    // written as flagged UTF-8.
+    static constexpr int kUtf8CodePage = 65001;
+    static constexpr int kDosCodePage = 437;
+    static void SetDefaultCodePage(int codePage) { s_defaultCodePage = codePage; }
+    static int DefaultCodePage() { return s_defaultCodePage; }
+
+private:
+    inline static int s_defaultCodePage = kDosCodePage;
 };

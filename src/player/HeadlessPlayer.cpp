@@ -27,10 +27,11 @@ bool BudgetSpent(const RunOptions& options, int frames) {
 
 }  // namespace
 
-int RunFrames(const RunOptions& options) {
+int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing) {
     int frames = 0;
     double last = engine::platform::MonotonicSeconds();
-    while (!BudgetSpent(options, frames) && !engine::Application::isQuitRequested()) {
+    while (!BudgetSpent(options, frames) && !engine::Application::isQuitRequested() &&
+           (!keepGoing || keepGoing())) {
         double frameSeconds = FrameSeconds();
         double now = engine::platform::MonotonicSeconds();
         double delta = options.fast ? frameSeconds : now - last;

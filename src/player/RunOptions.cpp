@@ -25,8 +25,10 @@ bool ReadCount(const std::string* text, std::optional<Number>& out) {
 
 }  // namespace
 
-RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments) {
+RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
+                                 const std::string& defaultContent) {
     RunOptionsResult result;
+    result.options.contentDirectory = defaultContent;
     auto fail = [&](std::string message) {
         result.error = std::move(message);
         return result;
@@ -46,6 +48,11 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments) {
             if (!ReadCount(value(), result.options.seconds)) {
                 return fail("--seconds needs a number of seconds, 0 or more");
             }
+        } else if (argument == "--content") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty())
+                return fail("--content needs a directory");
+            result.options.contentDirectory = *text;
         } else if (argument == "--data") {
             const std::string* text = value();
             if (text == nullptr || text->empty())

@@ -12,6 +12,7 @@ struct RunOptions {
     std::optional<double> seconds;  // stop after this much game time
     bool fast = false;              // step without waiting for real time
     std::string dataDirectory;      // empty: the per-user data directory
+    std::string contentDirectory;   // the built-in content
 };
 
 // Parses the arguments after "run". Returns an error message instead when they are wrong.
@@ -19,6 +20,8 @@ struct RunOptionsResult {
     RunOptions options;
     std::string error;
 };
-RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments);
+// `defaultContent` is where the content is when --content does not say.
+RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
+                                 const std::string& defaultContent = {});
 
 }  // namespace player

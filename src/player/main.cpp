@@ -1,9 +1,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/lua/ApiStubs.h"
+#include "engine/lua/JsonModule.h"
+#include "engine/lua/State.h"
+#include "engine/lua/lua_engine_core.h"
 #include "engine/platform/Paths.h"
+#include "host/GameContentTypes.h"
+#include "player/GameSession.h"
 #include "player/HeadlessPlayer.h"
 #include "player/RunOptions.h"
+#include "tools/ContentPacker.h"
 
 #include <cstdio>
 #include <string>
@@ -15,14 +22,19 @@ constexpr const char* kUsage =
     "usage: veskhost <command> [options]\n"
     "\n"
     "commands:\n"
-    "  run [--frames N | --seconds S] [--fast] [--data DIR]\n"
-    "      run the game headless; --fast steps frames without waiting for real time,\n"
-    "      --data sets the writable directory (default: the per-user data directory)\n"
+    "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
+    "      run the game headless; --content names the built-in content (default: the\n"
+    "      demo game's), --data the writable directory (default: the per-user data\n"
+    "      directory); --fast steps frames without waiting for real time\n"
+    "  pack SRC OUT\n"
+    "      build the content directory OUT from the source tree SRC\n"
+    "  api-stubs DIR\n"
+    "      write Lua language-server annotations of the script API into DIR\n"
     "  --help\n"
     "      show this text\n";
 
 int Run(const std::vector<std::string>& arguments) {
-    auto parsed = player::ParseRunOptions(arguments);
+    auto parsed = player::ParseRunOptions(arguments, VESK_DEMO_CONTENT);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "veskhost run: %s\n\n%s", parsed.error.c_str(), kUsage);
         return 2;
@@ -33,10 +45,26 @@ int Run(const std::vector<std::string>& arguments) {
                                     ? engine::platform::UserDataDirectory("vesk-host")
                                     : options.dataDirectory;
     engine::World world(config);
-    int frames = player::RunFrames(options);
-    world.Shutdown();
+    RegisterGameContentTypes();
+    int frames = 0;
+    {
+        player::GameSession session(options.contentDirectory);
+        frames = player::RunFrames(options, [&session] { return session.ok(); });
+        world.Shutdown();
+    }
     engine::Log::Info("stopped after {} frames", frames);
     return 0;
+}
+
+int ApiStubs(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "veskhost api-stubs: expected DIR\n\n%s", kUsage);
+        return 2;
+    }
+    lua::State state;
+    lua::RegisterJsonModule(state);
+    lua::RegisterEngineCore(state);
+    return lua::WriteApiStubs(state, arguments[0]) ? 0 : 1;
 }
 
 }  // namespace
@@ -53,6 +81,10 @@ int main(int argc, char** argv) {
     try {
         if (command == "run")
             return Run(arguments);
+        if (command == "pack")
+            return tools::PackCommand(arguments);
+        if (command == "api-stubs")
+            return ApiStubs(arguments);
     } catch (const engine::SettingsError& e) {
         std::fprintf(stderr, "veskhost: %s\n", e.what());
         return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Task.h"
 
@@ -72,8 +73,16 @@ private:
         state.value.emplace(std::move(value));
         state.done = true;
         auto continuations = std::move(state.continuations);
-        for (auto& then : continuations)
-            then(*state.value);
+        // One waiter that fails must not keep the others from hearing of the result.
+        for (auto& then : continuations) {
+            try {
+                then(*state.value);
+            } catch (const std::exception& e) {
+                Log::Exception(fmt::format("operation continuation threw: {}", e.what()));
+            } catch (...) {
+                Log::Exception("operation continuation threw");
+            }
+        }
     }
 
     std::shared_ptr<State> m_state;

@@ -166,6 +166,16 @@ TEST_F(TaskTest, InactiveObjectRefusesToStartATask) {
     EXPECT_EQ(CountLog(LogType::Error, "inactive"), 1);
 }
 
+TEST_F(TaskTest, ThrowingContinuationDoesNotStopTheOthers) {
+    Operation<int> operation;
+    int heard = 0;
+    operation.Then([](int) { throw std::runtime_error("bad waiter"); });
+    operation.Then([&](int v) { heard = v; });
+    operation.CompleteNow(5);
+    EXPECT_EQ(heard, 5);
+    EXPECT_EQ(CountLog(LogType::Exception, "bad waiter"), 1);
+}
+
 TEST_F(TaskTest, OperationContinuationsRunOnceWithTheFirstResult) {
     Operation<std::string> operation;
     std::vector<std::string> seen;

@@ -1,0 +1,180 @@
+// The content system's cost over the plain work it wraps:
+// - content_load_text: 2,000 small text assets loaded by key (catalog look-up, read and check on
+//   a reader thread, completion on the main thread, frames stepped until all are in) against a
+//   plain loop reading the same files with fread;
+// - catalog_open_50k: reading and opening a catalog of 50,000 entries (parse, check, index)
+//   against reading the same file and parsing it with RapidJSON alone.
+#include "engine/assets/ContentCatalog.h"
+#include "engine/assets/ContentHash.h"
+#include "engine/assets/ContentSystem.h"
+#include "engine/assets/FileReaderPool.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/World.h"
+#include "support/Ratio.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTexts = 2000;
+constexpr int kCatalogEntries = 50000;
+
+std::string KeyOf(int i) {
+    return "Assets/Texts/" + std::to_string(i / 100) + "/text" + std::to_string(i) + ".txt";
+}
+
+// A content directory of kTexts small texts and a separate 50,000-entry catalog, made once.
+struct Fixture {
+    fs::path root = fs::temp_directory_path() / ("vesk-bench-content-" + std::to_string(getpid()));
+    std::vector<std::string> keys;
+    std::vector<std::string> paths;
+    std::string bigCatalog;
+
+    Fixture() {
+        std::vector<engine::CatalogRecord> records;
+        for (int i = 0; i < kTexts; ++i) {
+            std::string key = KeyOf(i);
+            std::string text = "-- text asset " + std::to_string(i) + "\n" + std::string(64, 'x');
+            fs::path file = root / "content" / key;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << text;
+            records.push_back({key,
+                               engine::Sha256Hex(key).substr(0, 32),
+                               engine::AssetType::TextAsset,
+                               key,
+                               text.size(),
+                               engine::Sha256Hex(text),
+                               {"Texts"},
+                               {}});
+            keys.push_back(key);
+            paths.push_back(file.string());
+        }
+        std::ofstream(root / "content" / "catalog.json", std::ios::binary)
+            << engine::WriteCatalogJson(records);
+
+        std::vector<engine::CatalogRecord> many;
+        for (int i = 0; i < kCatalogEntries; ++i) {
+            std::string key =
+                "Assets/Bundle" + std::to_string(i % 50) + "/asset" + std::to_string(i) + ".prefab";
+            engine::CatalogRecord record{key,
+                                         engine::Sha256Hex(key).substr(0, 32),
+                                         engine::AssetType::Prefab,
+                                         key,
+                                         1000u + i,
+                                         engine::Sha256Hex(std::to_string(i)),
+                                         {},
+                                         {}};
+            if (i % 10 == 0)
+                record.labels = {"Window"};
+            many.push_back(std::move(record));
+        }
+        bigCatalog = (root / "big-catalog.json").string();
+        std::ofstream(bigCatalog, std::ios::binary) << engine::WriteCatalogJson(many);
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+Fixture& TheFixture() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_ContentLoadText(benchmark::State& state) {
+    Fixture& fixture = TheFixture();
+    engine::Log::SetConsoleEnabled(false);
+    engine::World world;
+    engine::ContentOptions options;
+    options.builtinDirectory = (fixture.root / "content").string();
+    engine::ContentSystem content(options);
+    auto init = content.Initialize();
+    while (!init.done())
+        engine::PlayerLoop::Step(0);
+
+    std::vector<engine::ContentHandle<engine::Ref<engine::TextAsset>>> loads;
+    loads.reserve(kTexts);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        loads.clear();
+        for (const auto& key : fixture.keys)
+            loads.push_back(content.LoadAsset<engine::TextAsset>(key));
+        for (const auto& load : loads) {
+            while (!load.done())
+                engine::PlayerLoop::Step(0);
+            bytes += load.result()->size();
+        }
+        state.PauseTiming();
+        content.ReleaseAllAssets();  // so every iteration reads every file again
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_ContentLoadText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FreadLoop(benchmark::State& state) {
+    Fixture& fixture = TheFixture();
+    size_t bytes = 0;
+    std::vector<std::string> texts(kTexts);
+    for (auto _ : state) {
+        for (size_t i = 0; i < fixture.paths.size(); ++i) {
+            std::FILE* file = std::fopen(fixture.paths[i].c_str(), "rb");
+            char buffer[4096];
+            size_t got = std::fread(buffer, 1, sizeof buffer, file);
+            std::fclose(file);
+            texts[i].assign(buffer, got);
+            bytes += got;
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_FreadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CatalogOpen50k(benchmark::State& state) {
+    Fixture& fixture = TheFixture();
+    for (auto _ : state) {
+        std::string text, error;
+        engine::FileReaderPool::ReadWhole(fixture.bigCatalog, text, error);
+        auto catalog = engine::ContentCatalog::Parse(std::move(text), &error);
+        if (!catalog || catalog->size() != kCatalogEntries)
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(catalog);
+    }
+}
+BENCHMARK(BM_CatalogOpen50k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RapidJsonParse50k(benchmark::State& state) {
+    Fixture& fixture = TheFixture();
+    for (auto _ : state) {
+        std::string text, error;
+        engine::FileReaderPool::ReadWhole(fixture.bigCatalog, text, error);
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError())
+            state.SkipWithError("parse error");
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_RapidJsonParse50k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RatioRun::Main(
+        argc, argv,
+        {{"content_load_text", "BM_ContentLoadText/real_time", "BM_FreadLoop/real_time"},
+         {"catalog_open_50k", "BM_CatalogOpen50k/real_time", "BM_RapidJsonParse50k/real_time"}});
+}

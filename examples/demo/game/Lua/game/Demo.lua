@@ -1,0 +1,65 @@
+-- The demo's game loop: counts frames and fixed steps, says hello once, and quits after a
+-- few seconds of game time.
+local Class = require "game.core.Class"
+local Log = require "game.core.Log"
+
+local Demo = Class()
+
+local RUN_SECONDS = 2
+
+function Demo:init()
+    self.frames = 0
+    self.fixedSteps = 0
+    self.elapsed = 0
+    self.quitting = false
+end
+
+function Demo:awake()
+    local decoded = json.decode('{"name": "vesk", "levels": [1, 2, 3]}')
+    Log.info("json: %s has %d levels, encoded back as %s", decoded.name, #decoded.levels,
+             json.encode(decoded))
+end
+
+function Demo:start()
+    Log.info("Start: %d script modules loaded", self:countModules())
+end
+
+-- Texts come from GetLocalizedText, which the host binds once Start has run.
+function Demo:greet()
+    Log.info(LuaManager.Instance:GetLocalizedText("greeting", { "player" }))
+end
+
+function Demo:countModules()
+    local count = 0
+    for name in pairs(package.loaded) do
+        if name:sub(1, 5) == "game." then
+            count = count + 1
+        end
+    end
+    return count
+end
+
+function Demo:update(deltaTime)
+    self.frames = self.frames + 1
+    self.elapsed = self.elapsed + deltaTime
+    if self.frames == 1 or self.frames % 30 == 0 then
+        Log.info("LuaUpdate frame %d (dt %.3f)", self.frames, deltaTime)
+    end
+    if not self.quitting and self.elapsed >= RUN_SECONDS then
+        self.quitting = true
+        Log.info(LuaManager.Instance:GetLocalizedText("frames",
+            { tostring(self.frames), string.format("%.1f", self.elapsed) }))
+        Log.info("%d fixed steps; quitting", self.fixedSteps)
+        Application.Quit()
+    end
+end
+
+function Demo:fixedUpdate()
+    self.fixedSteps = self.fixedSteps + 1
+end
+
+function Demo.PlayEffect(name)
+    Log.info("sound %s", name)
+end
+
+return Demo

@@ -1,0 +1,95 @@
+#pragma once
+
+// The content system's inner state, shared by its source files; not for use outside them.
+
+#include "engine/assets/ContentSystem.h"
+#include "engine/assets/FileReaderPool.h"
+#include "engine/assets/SceneAsset.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+using ObjectOutcome = ContentOutcome<Ref<Object>>;
+
+struct ContentSystem::State : std::enable_shared_from_this<State> {
+    // One load in flight of one asset (a sprite of a texture counts as an asset of its own).
+    struct Pending {
+        std::string cacheKey;
+        std::shared_ptr<const ContentCatalog> catalog;  // the one the load started with
+        uint32_t entry = 0;
+        bool sprite = false;
+        Operation<ObjectOutcome> done;
+        int waiting = 0;  // dependencies and the file still to come
+        std::string failure;
+        std::shared_ptr<FileReaderPool::Result> file;
+    };
+    struct Loaded {
+        std::unique_ptr<Object> owned;  // null for templates: the template store owns them
+        Ref<Object> object;
+    };
+    // A scene handed to the scene manager, waiting for its factory call.
+    struct SceneBuild {
+        Ref<SceneAsset> asset;
+        std::shared_ptr<const ContentCatalog> catalog;
+        uint32_t entry = 0;
+        int handle = 0;
+    };
+
+    explicit State(ContentOptions options);
+    ~State();
+
+    // --- set-up (ContentSystem.cpp)
+    void RunWhenReady(std::function<void()> work);
+    std::string PathOf(const ContentCatalog& catalog, const CatalogEntry& entry,
+                       bool* cached) const;
+    ResourceLocation LocationOf(const ContentCatalog& catalog, const CatalogEntry& entry) const;
+    std::vector<ResourceLocation> FindLocations(const std::string& keyOrLabel,
+                                                std::optional<AssetType> type) const;
+    bool BuildScene(const std::string& name, Scene& scene);
+    void DestroyAssets();
+
+    // --- loads (ContentLoader.cpp)
+    Operation<ObjectOutcome> Request(const std::shared_ptr<const ContentCatalog>& catalog,
+                                     uint32_t entry, bool sprite, int priority);
+    void Arrive(const std::shared_ptr<Pending>& pending);
+    void Finish(const std::shared_ptr<Pending>& pending);
+    std::unique_ptr<Object> Build(Pending& pending, Loaded& slot);
+    Object* LoadedObject(const std::string& cacheKey) const;
+    Sprite* SpriteOf(const std::string& guid, Texture2D* texture);
+
+    ContentOptions options;
+    std::unique_ptr<FileReaderPool> readers;
+    std::optional<Operation<ContentOutcome<bool>>> init;
+    bool initialized = false;
+    std::string initError;
+    std::shared_ptr<const ContentCatalog> catalog;
+    std::shared_ptr<const ContentCatalog> builtin;
+
+    std::unordered_map<std::string, Loaded> loaded;
+    std::unordered_map<std::string, std::shared_ptr<Pending>> pending;
+    std::vector<Ref<GameObject>> instances;
+    std::unordered_map<std::string, std::deque<std::shared_ptr<SceneBuild>>> scenesToBuild;
+};
+
+// Resolves references of a file being built to the assets loaded as its dependencies.
+class RuntimeReadContext final : public ReadContext {
+public:
+    RuntimeReadContext(ContentSystem::State& state, const ContentCatalog& catalog,
+                       const CatalogEntry& entry)
+        : m_state(state), m_catalog(catalog), m_entry(entry) {}
+
+    Object* Asset(const AssetToken& token, const AssetRequest& request) override;
+    std::string ContentGuid(const AssetToken& token) override;
+
+private:
+    ContentSystem::State& m_state;
+    const ContentCatalog& m_catalog;
+    const CatalogEntry& m_entry;
+};
+
+}  // namespace engine

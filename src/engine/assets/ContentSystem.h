@@ -1,0 +1,162 @@
+#pragma once
+
+#include "engine/assets/AssetClass.h"
+#include "engine/assets/AssetReference.h"
+#include "engine/assets/ContentCatalog.h"
+#include "engine/assets/ContentHandle.h"
+#include "engine/assets/DataAssetTypes.h"
+#include "engine/assets/ResourceLocation.h"
+#include "engine/assets/SceneInstance.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ContentOptions {
+    // The content that ships with the application: a directory with catalog.json (and
+    // catalog.hash) as the content build writes it.
+    std::string builtinDirectory;
+    // Downloaded content: "catalog.json" (a newer catalog kept from an update) and
+    // "files/<sha256>". Empty: "content" below Application::persistentDataPath().
+    std::string cacheDirectory;
+    int readerThreads = 2;
+};
+
+// The content system: assets by key, label or content reference, from the catalog in use.
+//
+// - Every operation is asynchronous and completes on the main thread in a later frame; files
+//   are read, checked against the catalog's size and SHA-256 and decoded on reader threads.
+// - Loaded assets stay loaded (one object per asset, shared by every load) until
+//   ReleaseAllAssets or the system's end. Assets are engine objects: Refs to them read null
+//   once they are gone.
+// - Templates load into the template store, where they stay dormant; Instantiate copies them.
+// - A failed load logs one error line naming the key and the reason and completes Failed.
+//
+// One content system exists at a time, inside the world; Current() names it. It is made by
+// the player at start-up (and by tests) and destroyed before the world.
+class ContentSystem {
+public:
+    explicit ContentSystem(ContentOptions options);
+    ~ContentSystem();
+    ContentSystem(const ContentSystem&) = delete;
+    ContentSystem& operator=(const ContentSystem&) = delete;
+
+    static ContentSystem* Current();
+
+    // Opens the catalog: the kept updated one when it is valid, else the built-in one. Loads
+    // asked for before it completes wait for it. Calling it again returns the same operation.
+    ContentHandle<bool> Initialize();
+    bool isInitialized() const;
+
+    // The catalog in use, and the built-in one.
+    std::shared_ptr<const ContentCatalog> catalog() const;
+    std::shared_ptr<const ContentCatalog> builtinCatalog() const;
+    // Puts a newer catalog in use (the update does this). Loads in flight finish with the
+    // catalog they started with; assets already loaded stay.
+    void SetCatalog(std::shared_ptr<const ContentCatalog> catalog);
+    const std::string& builtinDirectory() const;
+    const std::string& cacheDirectory() const;
+    // Where a downloaded file with this hash is kept.
+    std::string CachedFilePath(std::string_view sha256) const;
+
+    // The locations of the asset with this key and of every asset with this label, in catalog
+    // order, restricted to one type when given. Unknown names give an empty list, not an error.
+    ContentHandle<std::vector<ResourceLocation>> LoadResourceLocations(
+        const std::string& keyOrLabel, std::optional<AssetType> type = std::nullopt);
+    // The same at once, for code that runs after initialisation.
+    std::vector<ResourceLocation> FindLocations(const std::string& keyOrLabel,
+                                                std::optional<AssetType> type = std::nullopt) const;
+
+    template <typename T>
+    ContentHandle<Ref<T>> LoadAsset(const std::string& key, int priority = 0) {
+        return Typed<T>(Load(Address{key, {}}, AssetClass<T>::request, priority), "'" + key + "'");
+    }
+    template <typename T>
+    ContentHandle<Ref<T>> LoadAsset(const AssetReference& reference, int priority = 0) {
+        return Typed<T>(Load(Address{{}, reference.guid, true}, AssetClass<T>::request, priority),
+                        "guid " + reference.guid);
+    }
+    template <typename T>
+    ContentHandle<Ref<T>> LoadAsset(const ResourceLocation& location, int priority = 0) {
+        return Typed<T>(Load(Address{{}, location.guid, true}, AssetClass<T>::request, priority),
+                        "'" + location.primaryKey + "'");
+    }
+
+    // Loads the template and places a copy at the world position and rotation, under
+    // `parent` (a parent destroyed meanwhile counts as none). The system keeps track of the
+    // instances it made until they are released or destroyed.
+    ContentHandle<Ref<GameObject>> Instantiate(const std::string& key, const Vector3& position,
+                                               const Quaternion& rotation,
+                                               Transform* parent = nullptr);
+    ContentHandle<Ref<GameObject>> Instantiate(const AssetReference& reference,
+                                               const Vector3& position, const Quaternion& rotation,
+                                               Transform* parent = nullptr);
+    // Destroys an instance the system made; false for anything else.
+    bool ReleaseInstance(GameObject* instance);
+    int instanceCount() const;
+
+    // Loads a scene asset and hands it to the scene manager, which builds it at the end of a
+    // frame (replacing the loaded scenes in single mode). Without activation the scene is
+    // only loaded; ActivateScene builds it later. Higher priorities read their files first.
+    ContentHandle<SceneInstance> LoadScene(const std::string& key, LoadSceneMode mode,
+                                           bool activateOnLoad = true, int priority = 100);
+    ContentHandle<SceneInstance> LoadScene(const AssetReference& reference, LoadSceneMode mode,
+                                           bool activateOnLoad = true, int priority = 100);
+    ContentHandle<SceneInstance> ActivateScene(const SceneInstance& scene);
+
+    // Destroys every loaded asset and template (instances already made stay).
+    void ReleaseAllAssets();
+    int loadedAssetCount() const;
+
+    struct State;
+
+private:
+    struct Address {
+        std::string key;
+        std::string guid;
+        bool byGuid = false;
+    };
+
+    ContentHandle<Ref<Object>> Load(Address address, const AssetRequest& request, int priority);
+    ContentHandle<Ref<GameObject>> Instantiate(Address address, const Vector3& position,
+                                               const Quaternion& rotation, Transform* parent);
+    ContentHandle<SceneInstance> LoadScene(Address address, LoadSceneMode mode, bool activate,
+                                           int priority);
+
+    template <typename T>
+    static ContentHandle<Ref<T>> Typed(const ContentHandle<Ref<Object>>& handle, std::string what) {
+        if constexpr (std::is_same_v<T, Object>) {
+            return handle;
+        } else {
+            Operation<ContentOutcome<Ref<T>>> typed;
+            handle.operation().Then([typed, what](const ContentOutcome<Ref<Object>>& outcome) {
+                if (outcome.status != AsyncStatus::Succeeded) {
+                    typed.CompleteNow(ContentOutcome<Ref<T>>::Failure(outcome.error));
+                } else if (T* object = dynamic_cast<T*>(outcome.value.get())) {
+                    typed.CompleteNow(ContentOutcome<Ref<T>>::Success(Ref<T>(object)));
+                } else {
+                    // Only a data table can be of another class than the one asked for.
+                    auto* table = dynamic_cast<DataAsset*>(outcome.value.get());
+                    std::string error =
+                        fmt::format("{} is a {}, not a {}", what, table ? table->className() : "?",
+                                    DataAssetTypes::NameOf(typeid(T)));
+                    Log::Error("Content: {}", error);
+                    typed.CompleteNow(ContentOutcome<Ref<T>>::Failure(std::move(error)));
+                }
+            });
+            return ContentHandle<Ref<T>>(typed);
+        }
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "host/Crypt.h"
+
+#include "engine/core/Settings.h"
+
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
+namespace {
+
+template <typename Out, typename In>
+Out Apply(const In& source) {
+    const std::string key = Crypt::Key();
+    Out out(source.size(), 0);
+    size_t j = 0;
+    for (size_t i = 0; i < source.size(); ++i) {
+        out[i] = static_cast<typename Out::value_type>(static_cast<uint8_t>(source[i]) ^
+                                                       static_cast<uint8_t>(key[j]));
+        if (++j == key.size())
+            j = 0;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Crypt::Key() {
+    const auto& settings = engine::Settings::Instance();
+    std::string key = settings.GetString("scriptCipher.key");
+    bool printable = key.size() == kKeyLength;
+    for (char c : key)
+        printable = printable && c >= 0x20 && c < 0x7f;
+    if (!printable) {
+        throw engine::SettingsError(settings.file() +
+                                    ": scriptCipher.key must be 61 printable ASCII characters");
+    }
+    return key;
+}
+
+std::vector<uint8_t> Crypt::CryptBytes(std::span<const uint8_t> sourceBytes) {
+    return Apply<std::vector<uint8_t>>(sourceBytes);
+}
+
+std::string Crypt::CryptBytes(std::string_view sourceBytes) {
+    return Apply<std::string>(sourceBytes);
+}
+
+std::string Crypt::SHA1HashString(std::string_view s) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(s.data(), s.size(), digest, &length, EVP_sha1(), nullptr) != 1)
+        throw std::runtime_error("SHA-1 digest failed");
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex(length * 2, '0');
+    for (unsigned int i = 0; i < length; ++i) {
+        hex[2 * i] = kDigits[digest[i] >> 4];
+        hex[2 * i + 1] = kDigits[digest[i] & 0xf];
+    }
+    return hex;
+}

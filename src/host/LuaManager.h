@@ -1,0 +1,140 @@
+#pragma once
+
+#include "engine/assets/AssetReference.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/lua/Function.h"
+#include "engine/lua/Ref.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lua {
+class State;
+}
+
+// The component that hosts the game's Lua scripts. It lives on the scene object "LuaManager"
+// of the start-up scene and survives scene loads once it has started. It owns the one Lua
+// state and every Lua function handle, preloads the data tables and every script asset of
+// the label "Lua", runs the entry script, binds the scripts' globals and relays the frame,
+// fixed-step, focus, pause and quit events to them.
+class LuaManager : public engine::Cloneable<LuaManager, engine::Behaviour> {
+public:
+    static constexpr const char* CLIENT_VERSION = "2.9.14";
+    static constexpr bool IS_TEST_MODE = false;
+    static constexpr const char* SCRIPT_KEY_PREFIX = "Assets/Scripts/EncryptLua/Lua/";
+    static constexpr const char* SCRIPT_KEY_SUFFIX = ".lua.bytes";
+    static constexpr const char* SCRIPT_LABEL = "Lua";
+
+    // Scene fields (the start-up scene sets them).
+    engine::Ref<engine::Text> _text;
+    engine::AssetReference _init;
+    engine::Ref<engine::GameObject> _errorWindow;
+    engine::Ref<engine::Image> _mask;
+    bool USE_REMOTE_CODE = false;
+    engine::Ref<engine::TextAsset> LuaEntry;
+
+    LuaManager();
+    // A copy is a fresh host: it shares no state, no handles and no loads with the original.
+    LuaManager(const LuaManager& other);
+    ~LuaManager() override;
+
+    // The host of the active scene object "LuaManager", started if it has not been.
+    static LuaManager* Instance();
+
+    // Starts the Lua state and the preloads; the scripts start once both halves are in. A
+    // second call while the first is under way is ignored.
+    void Initialize();
+    // The script loader: the module's source, deciphered, or nothing to let `require` go on.
+    std::optional<std::string> CustomLoaderMethod(const std::string& name);
+    // The content key of a module name: "a.b.c" -> Assets/Scripts/EncryptLua/Lua/a/b/c.lua.bytes.
+    static std::string ScriptKeyOf(const std::string& moduleName);
+
+    lua::Ref CreateLuaComponentByName(engine::GameObject* go, const std::string& typeName);
+    void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
+                             const std::vector<std::string>& argv);
+    std::string GetLocalizedText(const std::string& key,
+                                 const std::vector<std::string>& parameters);
+    std::string GetLuaRequirePathByName(const std::string& scriptName) const;
+
+    static const std::string& AppURL() { return _appURL; }
+    static const std::string& LogoutPrompt() { return _logoutPrompt; }
+    static void SetLogoutPrompt(std::string prompt) { _logoutPrompt = std::move(prompt); }
+
+    bool isInitialized() const { return m_initialized; }
+    lua::State* luaState() const { return _luaEnvironment.get(); }
+
+    // Where a later switch to downloaded scripts looks first (given a module name, the plain
+    // source or nothing); consulted only while USE_REMOTE_CODE is on.
+    using RemoteCodeLookup = std::function<std::optional<std::string>(const std::string& name)>;
+    static void SetRemoteCodeLookup(RemoteCodeLookup lookup) {
+        s_remoteCodeLookup = std::move(lookup);
+    }
+
+    // Registers everything the scripts reach on a new state (the host's own classes and the
+    // other folders' faces); the host installs it once.
+    using ApiRegistration = std::function<void(lua::State&)>;
+    static void SetApiRegistration(ApiRegistration registration) {
+        s_apiRegistration = std::move(registration);
+    }
+
+    inline static std::string _appURL;
+    inline static bool s_bGameStarted = false;
+    inline static std::string _logoutPrompt;
+
+protected:
+    void Update() override;
+    void FixedUpdate() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    using CallLuaFunction = lua::Function<void(std::string, std::string, std::vector<std::string>)>;
+
+    void OnVitalAssetsLoaded();
+    void LoadScriptAssets();
+    void OnScriptAssetLoaded(const std::string& key, const engine::Ref<engine::TextAsset>& asset);
+    void StartScriptsWhenReady();
+    void InitialConfig();
+    // A global the host calls without asking the scripts first: a missing one is reported once.
+    template <typename F>
+    void Bind(F& handle, const char* global, bool required);
+    bool CallGlobal(const char* global);
+    void DropHandles();
+
+    std::unique_ptr<lua::State> _luaEnvironment;
+    bool m_initialized = false;
+    bool m_initializing = false;
+    bool m_initLuaConfig = false;
+    bool m_initLuaAssets = false;
+    int32_t m_toLoadLuaAssetsCount = 0;
+    bool m_scriptLoadFailed = false;
+    std::map<std::string, engine::Ref<engine::TextAsset>> m_luaAssetsMap;
+
+    lua::Function<void(double)> _luaUpdate;
+    lua::Function<void()> _luaFixedUpdate;
+    lua::Function<void()> _luaDestroy;
+    lua::Function<void(bool)> _luaOnApplicationFocus;
+    lua::Function<void(bool)> _luaOnApplicationPause;
+    lua::Function<void()> _luaOnApplicationQuit;
+    lua::Function<void()> _luaOnApplicationStart;
+    lua::Function<lua::Ref(engine::GameObject*, std::string)> _createLuaComponentHandler;
+    std::map<std::string, CallLuaFunction> _cacheCallLuaFuncDic;
+    lua::Function<std::string(std::string, std::vector<std::string>)> _getLocalizedTextHandler;
+
+    inline static engine::Ref<LuaManager> _instance;
+    inline static RemoteCodeLookup s_remoteCodeLookup;
+    inline static ApiRegistration s_apiRegistration;
+};

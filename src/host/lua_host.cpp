@@ -1,0 +1,58 @@
+// The host's own classes as the scripts see them.
+#include "host/lua_host.h"
+
+#include "content/lua_content.h"
+#include "engine/assets/lua_assets.h"
+#include "engine/lua/Lua.h"
+#include "engine/lua/lua_engine_core.h"
+#include "host/Crypt.h"
+#include "host/LuaManager.h"
+#include "host/PathHelper.h"
+#include "host/PlatformHelper.h"
+#include "platform/lua_platform.h"
+#include "storage/lua_storage.h"
+
+namespace {
+
+std::vector<uint8_t> CryptBytes(const std::vector<uint8_t>& bytes) {
+    return Crypt::CryptBytes(bytes);
+}
+
+}  // namespace
+
+void RegisterHostApi(lua::State& state) {
+    state.Class<LuaManager>("LuaManager")
+        .Base<engine::Behaviour>()
+        .Constant("CLIENT_VERSION", std::string(LuaManager::CLIENT_VERSION))
+        .Constant("IS_TEST_MODE", LuaManager::IS_TEST_MODE)
+        .StaticProperty("Instance", &LuaManager::Instance)
+        .StaticProperty("AppURL", &LuaManager::AppURL)
+        .StaticProperty("LogoutPrompt", &LuaManager::LogoutPrompt, &LuaManager::SetLogoutPrompt)
+        .Field("LuaEntry", &LuaManager::LuaEntry)
+        .Method("CreateLuaComponentByName", &LuaManager::CreateLuaComponentByName,
+                {"go", "typename"})
+        .Method("CSharpCallLuaMethod", &LuaManager::CSharpCallLuaMethod,
+                {"scriptName", "funcName", "argv"})
+        .Method("GetLocalizedText", &LuaManager::GetLocalizedText, {"key", "parameters"})
+        .Method("GetLuaRequirePathByName", &LuaManager::GetLuaRequirePathByName, {"scriptName"});
+
+    state.Class<PathHelper>("PathHelper").Static("GetWritablePath", &PathHelper::GetWritablePath);
+
+    state.Class<PlatformHelper>("PlatformHelper")
+        .Static("GetPlatform", &PlatformHelper::GetPlatform)
+        .Static("IsEditor", &PlatformHelper::IsEditor);
+
+    state.Class<Crypt>("Crypt")
+        .Static("CryptBytes", &CryptBytes, {"sourceBytes"})
+        .Static("SHA1HashString", [](const std::string& s) { return Crypt::SHA1HashString(s); },
+                {"s"});
+}
+
+void RegisterScriptApi(lua::State& state) {
+    lua::RegisterEngineCore(state);
+    lua::RegisterEngineAssets(state);
+    RegisterPlatformApi(state);
+    RegisterContentApi(state);
+    RegisterStorageApi(state);
+    RegisterHostApi(state);
+}

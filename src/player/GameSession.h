@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/assets/ContentSystem.h"
+#include "engine/core/Ref.h"
+
+#include <memory>
+#include <string>
+
+class LuaManager;
+
+namespace player {
+
+// What the desktop player runs inside its world: the content system on the built-in content,
+// the start-up scene "Assets/Scenes/Init.scene", and its host, started once the scene is in.
+// Until the start-up sequence exists, starting the host is the player's job. The start-up
+// screen's status line is echoed to the terminal whenever it changes.
+class GameSession {
+public:
+    static constexpr const char* kStartupScene = "Assets/Scenes/Init.scene";
+
+    explicit GameSession(const std::string& contentDirectory);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // False once the start-up scene failed to load (the reason is logged).
+    bool ok() const { return !m_failed; }
+
+private:
+    void AfterFrame();
+
+    engine::ContentSystem m_content;
+    engine::Ref<LuaManager> m_host;
+    bool m_hostStarted = false;
+    bool m_failed = false;
+    std::string m_lastStatus;
+    int m_hook = 0;
+};
+
+}  // namespace player

@@ -1,0 +1,222 @@
+#include "components/DisposableBehaviour.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/lua/State.h"
+#include "fixtures/ContentTest.h"
+#include "host/GameContentTypes.h"
+#include "host/LuaManager.h"
+#include "host/PathHelper.h"
+#include "host/lua_host.h"
+
+#include <memory>
+
+using engine::GameObject;
+using engine::LogType;
+
+namespace {
+
+// An entry script that records every call the host makes into the global list `calls`.
+constexpr const char* kRecordingEntry = R"(
+calls = {}
+local function note(name) calls[#calls + 1] = name end
+local ShopWindow = require "UI.Window.ShopWindow"
+shopName = ShopWindow.name
+function Awake() note("Awake") end
+function Start() note("Start") end
+function LuaOnApplicationStart() note("LuaOnApplicationStart") end
+function LuaUpdate(dt) note("LuaUpdate") end
+function LuaFixedUpdate() note("LuaFixedUpdate") end
+function LuaOnApplicationFocus(f) note("Focus") end
+function LuaOnApplicationPause(p) note("Pause") end
+function LuaOnApplicationQuit() note("Quit") end
+function LuaDestroy() destroyed = true end
+function CreateLuaComponentByName(go, name) return { name = name } end
+function GetLocalizedText(key, parameters) return key .. ":" .. parameters[1] end
+)";
+
+class LuaManagerTest : public testing_support::ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        RegisterGameContentTypes();
+        LuaManager::SetApiRegistration(&RegisterScriptApi);
+        LuaManager::s_bGameStarted = false;
+        Open(VESK_FIXTURE_CONTENT);
+    }
+    void TearDown() override {
+        // The host's state must go before the entries it ran.
+        if (host)
+            engine::Object::DestroyImmediate(host->gameObject());
+        entry.reset();
+        ContentTest::TearDown();
+    }
+
+    LuaManager* MakeHost(const std::string& entryText) {
+        entry = std::make_unique<engine::TextAsset>("Entry", entryText);
+        host = GameObject::Create("LuaManager")->AddComponent<LuaManager>();
+        host->LuaEntry = entry.get();
+        return host;
+    }
+    bool Start(const std::string& entryText) {
+        MakeHost(entryText)->Initialize();
+        return StepUntil([this] { return host->isInitialized() || CountLog(LogType::Error) > 0; },
+                         30);
+    }
+    std::vector<std::string> Calls() {
+        return host->luaState()->GetGlobal<std::vector<std::string>>("calls");
+    }
+
+    std::unique_ptr<engine::TextAsset> entry;
+    LuaManager* host = nullptr;
+};
+
+TEST(LuaManagerKeys, ModuleNamesBecomeScriptKeys) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.b.c", "Assets/Scripts/EncryptLua/Lua/a/b/c.lua.bytes"},
+        {"main", "Assets/Scripts/EncryptLua/Lua/main.lua.bytes"},
+        {"UI.Window.ShopWindow", "Assets/Scripts/EncryptLua/Lua/UI/Window/ShopWindow.lua.bytes"},
+    };
+    for (const auto& [name, key] : cases)
+        EXPECT_EQ(LuaManager::ScriptKeyOf(name), key);
+}
+
+TEST_F(LuaManagerTest, StartsTheScriptsOnceWithEverythingLoaded) {
+    ASSERT_TRUE(Start(kRecordingEntry));
+    ASSERT_TRUE(host->isInitialized());
+    EXPECT_EQ(CountLog(LogType::Error), 0);
+    auto calls = Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{"Awake", "Start", "LuaOnApplicationStart"}));
+    EXPECT_FALSE(host->luaState()->GetGlobal<std::string>("shopName").empty())
+        << "the enciphered module was deciphered on require";
+    EXPECT_EQ(CountLog(LogType::Info, "本地文件存储路径:\n " + PathHelper::GetWritablePath()), 1);
+    EXPECT_EQ(host->GetLocalizedText("k", {"v"}), "k:v");
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    EXPECT_EQ(engine::Application::vSyncCount(), 0);
+    EXPECT_EQ(host->gameObject()->scene(), &engine::SceneManager::DontDestroyOnLoadScene());
+
+    auto updates = [this] {
+        auto now = Calls();
+        return std::count(now.begin(), now.end(), "LuaUpdate");
+    };
+    auto before = updates();
+    StepFrames(2);
+    EXPECT_EQ(updates(), before + 2);
+    calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "LuaOnApplicationStart"), 1);
+}
+
+TEST_F(LuaManagerTest, EventsBeforeTheStartAreNotForwarded) {
+    MakeHost(kRecordingEntry);
+    EXPECT_EQ(host->GetLocalizedText("key", {"x"}), "key") << "no scripts yet: the key itself";
+    host->Initialize();
+    host->Initialize();  // a second request while the first is under way changes nothing
+    world().SetApplicationFocus(false);
+    world().SetApplicationPause(true);
+    ASSERT_TRUE(StepUntil([this] { return host->isInitialized(); }));
+    auto calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Focus"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Pause"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Awake"), 1);
+}
+
+TEST_F(LuaManagerTest, QuitLetsTheNextHostStartTheGameAgain) {
+    ASSERT_TRUE(Start(kRecordingEntry));
+    EXPECT_TRUE(LuaManager::s_bGameStarted);
+    world().Shutdown();  // sends the quit, then destroys the host
+    host = nullptr;
+    EXPECT_FALSE(LuaManager::s_bGameStarted);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string entryText;
+    bool initialized;
+    std::vector<std::string> calls;
+};
+
+class ScriptFailures : public LuaManagerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ScriptFailures, StopTheStartWithOneErrorLine) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(Start(c.entryText));
+    StepFrames(2);
+    EXPECT_EQ(host->isInitialized(), c.initialized);
+    ASSERT_EQ(CountLog(LogType::Error, "broken"), 1);
+    for (const auto& e : log()) {
+        if (e.message.find("broken") == std::string::npos)
+            continue;
+        EXPECT_NE((e.message + e.stackTrace).find("stack traceback"), std::string::npos);
+    }
+    if (c.initialized)
+        EXPECT_EQ(Calls(), c.calls);
+}
+
+const std::string kNote = "calls = {} function note(n) calls[#calls + 1] = n end\n";
+const FailureCase kFailures[] = {
+    {"EntryChunk", "error('broken entry')", false, {}},
+    {"Awake",
+     kNote + "function Awake() error('broken awake') end function Start() note('Start') end",
+     true,
+     {}},
+    {"Start",
+     kNote + "function Awake() note('Awake') end function Start() error('broken start') end "
+             "function LuaOnApplicationStart() note('LuaOnApplicationStart') end",
+     true,
+     {"Awake"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptFailures, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LuaManagerTest, MissingGlobalsAreReportedOnceAndTheHostGoesOn) {
+    ASSERT_TRUE(Start("function Awake() end function Start() end"));
+    StepFrames(3);
+    EXPECT_EQ(CountLog(LogType::Error, "\"LuaUpdate\""), 1);
+    EXPECT_EQ(CountLog(LogType::Error, "\"LuaOnApplicationQuit\""), 0) << "optional";
+    EXPECT_TRUE(host->CreateLuaComponentByName(host->gameObject(), "X").type() == lua::Type::Nil);
+}
+
+// Disposed components look whether the scripts have already been told to go.
+class DisposeProbe : public engine::Cloneable<DisposeProbe, DisposableBehaviour> {
+public:
+    LuaManager* host = nullptr;
+    std::vector<bool>* seen = nullptr;
+    void LuaDispose() override {
+        if (host && host->luaState())
+            seen->push_back(host->luaState()->GetGlobal<bool>("destroyed"));
+    }
+};
+
+TEST_F(LuaManagerTest, TeardownDisposesEveryLuaComponentBeforeLuaDestroy) {
+    ASSERT_TRUE(Start(kRecordingEntry));
+    std::vector<bool> seen;
+    auto* inactive = GameObject::Create("inactive");
+    inactive->SetActive(false);
+    auto* templ = GameObject::CreateIn(engine::SceneManager::TemplateStore(), "window");
+    for (GameObject* object : {inactive, templ}) {
+        auto* probe = object->AddComponent<DisposeProbe>();
+        probe->host = host;
+        probe->seen = &seen;
+    }
+    host->SetEnabled(false);
+    EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(host->luaState()->GetGlobal<bool>("destroyed"));
+    // The probes would call back into a host that is gone from here on.
+    engine::Object::DestroyImmediate(inactive);
+    engine::Object::DestroyImmediate(templ);
+}
+
+TEST(PathHelperTest, WritablePathEndsWithExactlyOneSlash) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::World world;
+    std::string path = PathHelper::GetWritablePath();
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_EQ(path.back(), '/');
+    EXPECT_NE(path[path.size() - 2], '/');
+    engine::Log::SetConsoleEnabled(true);
+}
+
+}  // namespace

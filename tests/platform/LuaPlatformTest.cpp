@@ -1,0 +1,42 @@
+#include "engine/lua/LuaTest.h"
+#include "platform/Channels.h"
+#include "platform/PlatformInterface.h"
+#include "platform/lua_platform.h"
+
+#include <string>
+
+namespace {
+
+class LuaPlatformTest : public testing_support::LuaTest {
+protected:
+    void SetUp() override {
+        LuaTest::SetUp();
+        RegisterPlatformApi(state());
+    }
+};
+
+TEST_F(LuaPlatformTest, InstanceAnswersThroughLua) {
+    EXPECT_EQ(Eval<int>("PlatformInterface.Instance:GetChannel()"), Quandrel::QDP);
+    EXPECT_EQ(Eval<int>("PlatformInterface.Instance:GetChannel()"), 100);
+    Run(R"(
+        local p = PlatformInterface.Instance
+        assert(p == PlatformInterface.Instance)
+        local uuid = p:GenerateUUID()
+        assert(#uuid == 36 and uuid ~= p:GenerateUUID())
+        assert(p:GetNotchWidth() == (p:HasNotch() and 40 or 0))
+        assert(type(p:GetCpuTime()) == "number" and p:GetCpuTime() > 1600000000)
+        assert(type(p:IsAppInstalled("x")) == "boolean")
+    )");
+    // Lua's shares must not delete the process instance.
+    state().CollectGarbage();
+    EXPECT_EQ(PlatformInterface::Instance().GetChannel(), Quandrel::QDP);
+}
+
+TEST_F(LuaPlatformTest, ChannelsByName) {
+    for (const auto& [name, value] : Quandrel::ChannelMembers)
+        EXPECT_EQ(Eval<int>("Quandrel.Channels." + std::string(name)), value) << name;
+    EXPECT_EQ(Eval<int>("Quandrel.Channels.QIHOO"), 21);
+    EXPECT_TRUE(Eval<bool>("Quandrel.Channels.NO_SUCH_CHANNEL == nil"));
+}
+
+}  // namespace
