@@ -150,8 +150,9 @@ TEST_P(ScriptFailures, StopTheStartWithOneErrorLine) {
             continue;
         EXPECT_NE((e.message + e.stackTrace).find("stack traceback"), std::string::npos);
     }
-    if (c.initialized)
+    if (c.initialized) {
         EXPECT_EQ(Calls(), c.calls);
+    }
 }
 
 const std::string kNote = "calls = {} function note(n) calls[#calls + 1] = n end\n";
