@@ -34,8 +34,6 @@ struct Proxy {
     std::shared_ptr<void> owner;
 };
 
-// Lua aligns userdata for its own largest types only, 8 bytes here.
-constexpr size_t kUserdataAlign = 8;
 constexpr size_t kValueOffset =
     (sizeof(Proxy) + kUserdataAlign - 1) / kUserdataAlign * kUserdataAlign;
 

@@ -66,6 +66,10 @@ StateCore& CoreOf(lua_State* L);
 // instead of running the C stack out.
 constexpr int kMaxCallDepth = 100;
 
+// Lua aligns userdata for its own largest types only: values of copied classes must not need
+// more.
+constexpr size_t kUserdataAlign = 8;
+
 ClassInfo* FindClass(StateCore& core, TypeKey key);
 // Runs a property's getter or setter for the metamethods, raising its error if it fails.
 int CallAccessor(lua_State* L, const Accessor& accessor, bool set);

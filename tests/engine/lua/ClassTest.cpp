@@ -45,6 +45,18 @@ double AreaOf(const Shape& shape) {
     return shape.Area();
 }
 
+// A raw function takes its arguments as they come, here any number of them.
+int SumNumbers(lua_State* L) {
+    double sum = 0;
+    for (int i = 2; i <= lua::stack::Top(L); ++i) {
+        double value;
+        if (lua::stack::ToNumber(L, i, &value))
+            sum += value;
+    }
+    lua::stack::PushNumber(L, sum);
+    return 1;
+}
+
 class ClassTest : public testing_support::LuaTest {
 protected:
     void SetUp() override {
@@ -61,6 +73,7 @@ protected:
             .Method("Add", [](Counter& c, const std::string& s) { c.label += s; }, {"text"})
             .Method("Add", [](Counter& c, int a, int b) { c.value += a * b; }, {"a", "b"})
             .Static("Twice", [](int x) { return 2 * x; }, {"x"})
+            .Method("SumNumbers", &SumNumbers)
             .StaticField("motto", &Counter::motto)
             .StaticProperty("instances", [] { return Counter::instances; })
             .Constant("LIMIT", 99);
@@ -135,6 +148,7 @@ TEST_F(ClassTest, OverloadsAreChosenByCountThenType) {
         -- methods are on the class table too
         Counter.Add(c, 1)
         assert(c.value == 16)
+        assert(c:SumNumbers(1, 2, "x", 3.5) == 6.5)
     )lua");
     EXPECT_NE(ErrorOf("Counter():Add(true)").find("no overload of 'Counter:Add' takes (boolean)"),
               std::string::npos);

@@ -95,6 +95,26 @@ TEST_F(FunctionTest, ScriptFunctionsBecomeHostCallbacksAndBack) {
     EXPECT_EQ(Eval<int>("#clicks"), 3);
 }
 
+TEST_F(FunctionTest, CallbacksWorkFromInsideCoroutines) {
+    auto button = std::make_shared<Button>();
+    state().SetGlobal("button", button);
+    Run(R"lua(
+        clicks = {}
+        button.onClick = function(n) clicks[#clicks + 1] = n end
+        local co = coroutine.create(function()
+            button.onClick(1)                      -- host function → host → Lua, in a coroutine
+            coroutine.yield(button:Doubler()(4))
+            button.onClick(2)
+            error("inside")
+        end)
+        local ok, value = coroutine.resume(co)
+        assert(ok and value == 8)
+        ok, value = coroutine.resume(co)
+        assert(not ok and value:find("inside"))
+    )lua");
+    EXPECT_EQ(Eval<std::vector<int>>("clicks"), (std::vector<int>{1, 2}));
+}
+
 TEST_F(FunctionTest, CallbacksAreDroppedWithTheState) {
     auto button = std::make_shared<Button>();
     state().SetGlobal("button", button);
