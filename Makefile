@@ -7,9 +7,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: demo test bootstrap configure build bench asan clean
 
-# The demo quits by itself after a few seconds; the time limit only guards against a hang.
 demo: build
-	$(BUILD)/src/player/veskhost run --seconds 20 --data $(BUILD)/demo-data
+	scripts/demo $(BUILD)
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

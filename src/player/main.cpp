@@ -4,15 +4,16 @@
 #include "engine/lua/ApiStubs.h"
 #include "engine/lua/JsonModule.h"
 #include "engine/lua/State.h"
-#include "engine/lua/lua_engine_core.h"
 #include "engine/platform/Paths.h"
 #include "host/GameContentTypes.h"
+#include "host/lua_host.h"
 #include "player/GameSession.h"
 #include "player/HeadlessPlayer.h"
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,10 @@ int Run(const std::vector<std::string>& arguments) {
     }
     const auto& options = parsed.options;
     engine::World::Config config;
+    // Absolute, so the writable path the scripts see does not depend on where the player started.
     config.persistentDataPath = options.dataDirectory.empty()
                                     ? engine::platform::UserDataDirectory("vesk-host")
-                                    : options.dataDirectory;
+                                    : std::filesystem::absolute(options.dataDirectory).string();
     engine::World world(config);
     RegisterGameContentTypes();
     int frames = 0;
@@ -61,9 +63,11 @@ int ApiStubs(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "veskhost api-stubs: expected DIR\n\n%s", kUsage);
         return 2;
     }
+    // The same registrations the host makes, so the stubs show exactly what scripts reach.
+    engine::World world;
     lua::State state;
+    RegisterScriptApi(state);
     lua::RegisterJsonModule(state);
-    lua::RegisterEngineCore(state);
     return lua::WriteApiStubs(state, arguments[0]) ? 0 : 1;
 }
 
