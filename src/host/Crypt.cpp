@@ -1,5 +1,6 @@
 #include "host/Crypt.h"
 
+#include "engine/core/Hex.h"
 #include "engine/core/Settings.h"
 
 #include <openssl/evp.h>
@@ -50,11 +51,5 @@ std::string Crypt::SHA1HashString(std::string_view s) {
     unsigned int length = 0;
     if (EVP_Digest(s.data(), s.size(), digest, &length, EVP_sha1(), nullptr) != 1)
         throw std::runtime_error("SHA-1 digest failed");
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex(length * 2, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        hex[2 * i] = kDigits[digest[i] >> 4];
-        hex[2 * i + 1] = kDigits[digest[i] & 0xf];
-    }
-    return hex;
+    return engine::LowerHex(digest, length);
 }

@@ -1,5 +1,6 @@
 #include "storage/EncryptionHandler.h"
 
+#include "engine/core/Hex.h"
 #include "engine/core/Settings.h"
 #include "storage/DesEncryption.h"
 #include "storage/TextEncoding.h"
@@ -44,32 +45,27 @@ const DesEncryption& Cipher() {
 }
 
 // Read at each call (digests are not hot), so it follows the settings the process points at.
-std::string HmacSha1Key() { return engine::Settings::Instance().GetString("hmacSha1.key"); }
+std::string HmacSha1Key() {
+    return engine::Settings::Instance().GetString("hmacSha1.key");
+}
 
 uint64_t LoadBlock(const char* bytes) {
     uint64_t block = 0;
-    for (int i = 0; i < 8; ++i) block = (block << 8) | static_cast<uint8_t>(bytes[i]);
+    for (int i = 0; i < 8; ++i)
+        block = (block << 8) | static_cast<uint8_t>(bytes[i]);
     return block;
 }
 
 void StoreBlock(uint64_t block, char* bytes) {
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(block >> (56 - 8 * i));
-}
-
-std::string Hex(const unsigned char* bytes, size_t count) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out(count * 2, '0');
-    for (size_t i = 0; i < count; ++i) {
-        out[2 * i] = kDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kDigits[bytes[i] & 15];
-    }
-    return out;
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<char>(block >> (56 - 8 * i));
 }
 
 std::string Hmac(const EVP_MD* md, std::string_view key, std::string_view data) {
     std::string asciiKey = TextEncoding::ToAscii(key);
     std::string asciiData = TextEncoding::ToAscii(data);
-    if (asciiKey.size() > INT_MAX) throw std::length_error("HMAC key too long");
+    if (asciiKey.size() > INT_MAX)
+        throw std::length_error("HMAC key too long");
     static const unsigned char kNoKey = 0;  // a valid pointer for the empty key
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -90,19 +86,22 @@ std::string EncryptionHandler::GetMD5(std::string_view msg) {
     if (EVP_Digest(msg.data(), msg.size(), digest, &length, EVP_md5(), nullptr) != 1) {
         throw std::runtime_error("MD5 computation failed");
     }
-    return Hex(digest, length);
+    return engine::LowerHex(digest, length);
 }
 
 std::string EncryptionHandler::GetMD5ByFile(const std::string& strFullPath) {
     // A NUL would cut the path short and hash another file.
-    if (strFullPath.empty() || strFullPath.find('\0') != std::string::npos) return "";
+    if (strFullPath.empty() || strFullPath.find('\0') != std::string::npos)
+        return "";
     std::error_code ec;
     auto status = std::filesystem::status(strFullPath, ec);
-    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return "";
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return "";
 
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(strFullPath.c_str(), "rb"), &std::fclose);
     if (!file) {
-        throw std::system_error(errno, std::generic_category(), "GetMD5ByFile: cannot open " + strFullPath);
+        throw std::system_error(errno, std::generic_category(),
+                                "GetMD5ByFile: cannot open " + strFullPath);
     }
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
@@ -114,17 +113,18 @@ std::string EncryptionHandler::GetMD5ByFile(const std::string& strFullPath) {
         EVP_DigestUpdate(context.get(), buffer, count);
     }
     if (std::ferror(file.get())) {
-        throw std::system_error(errno, std::generic_category(), "GetMD5ByFile: cannot read " + strFullPath);
+        throw std::system_error(errno, std::generic_category(),
+                                "GetMD5ByFile: cannot read " + strFullPath);
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context.get(), digest, &length);
-    return Hex(digest, length);
+    return engine::LowerHex(digest, length);
 }
 
 std::string EncryptionHandler::GetHMAC_SHA256HEX(std::string_view key, std::string_view data) {
     std::string digest = Hmac(EVP_sha256(), key, data);
-    return Hex(reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
+    return engine::LowerHex(reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
 }
 
 std::string EncryptionHandler::GetHMAC_SHA256(std::string_view key, std::string_view data) {
@@ -136,7 +136,8 @@ std::string EncryptionHandler::GetHMAC_SHA1(std::string_view data) {
 }
 
 std::string EncryptionHandler::Encrypt(std::string_view msg) {
-    if (msg.empty()) return "";
+    if (msg.empty())
+        return "";
     const DesEncryption& des = Cipher();
     size_t whole = msg.size() / 8;
     size_t rest = msg.size() % 8;
@@ -153,7 +154,8 @@ std::string EncryptionHandler::Encrypt(std::string_view msg) {
 }
 
 std::string EncryptionHandler::Decrypt(std::string_view cryptMsg) {
-    if (cryptMsg.empty() || cryptMsg.size() % 8 != 0) return "";
+    if (cryptMsg.empty() || cryptMsg.size() % 8 != 0)
+        return "";
     const DesEncryption& des = Cipher();
     std::string plain;
     plain.reserve(cryptMsg.size());
@@ -163,7 +165,8 @@ std::string EncryptionHandler::Decrypt(std::string_view cryptMsg) {
         // Every zero byte goes, the padding and any inside the text alike: stored data
         // was written that way and reads back the same.
         for (char c : block) {
-            if (c != '\0') plain += c;
+            if (c != '\0')
+                plain += c;
         }
     }
     return TextEncoding::Utf8WithReplacement(plain);

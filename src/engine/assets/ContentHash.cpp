@@ -1,5 +1,7 @@
 #include "engine/assets/ContentHash.h"
 
+#include "engine/core/Hex.h"
+
 #include <openssl/evp.h>
 
 #include <array>
@@ -13,13 +15,7 @@ std::string Sha256Hex(std::string_view bytes) {
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 digest failed");
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex(length * 2, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        hex[2 * i] = kDigits[digest[i] >> 4];
-        hex[2 * i + 1] = kDigits[digest[i] & 0xf];
-    }
-    return hex;
+    return LowerHex(digest, length);
 }
 
 bool IsLowerHex(std::string_view text, size_t length) {
