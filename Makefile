@@ -5,7 +5,7 @@ PRESET ?= dev
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bootstrap configure build bench asan clean
+.PHONY: demo test bootstrap configure build bench asan fuzz clean
 
 demo: build
 	scripts/demo $(BUILD)
@@ -30,6 +30,11 @@ bench:
 
 asan:
 	$(MAKE) PRESET=asan test
+
+# The libFuzzer targets (clang); run one with e.g. build/fuzz/fuzz/json_decode -max_total_time=30
+fuzz: bootstrap
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target json_decode dict_load base32_decode catalog template unzip
 
 clean:
 	rm -rf build
