@@ -15,18 +15,28 @@ public:
     void Add(Behaviour* behaviour, int id) { m_pending.push_back({id, behaviour}); }
 
     void Remove(Behaviour* behaviour, int id) {
-        auto pending = std::find_if(m_pending.begin(), m_pending.end(), [behaviour](const Slot& s) {
-            return s.behaviour == behaviour;
-        });
-        if (pending != m_pending.end()) {
-            m_pending.erase(pending);
-            return;
+        // Outside a pass the pending ones join first, so a removal is a binary search however
+        // many were added since the list was last walked (a list that is rarely walked, like
+        // the one of application events, would otherwise make every removal a linear scan).
+        if (m_walking == 0) {
+            MergePending();
+        } else {
+            auto pending =
+                std::find_if(m_pending.begin(), m_pending.end(),
+                             [behaviour](const Slot& s) { return s.behaviour == behaviour; });
+            if (pending != m_pending.end()) {
+                m_pending.erase(pending);
+                return;
+            }
         }
         auto slot = std::lower_bound(m_slots.begin(), m_slots.end(), id,
                                      [](const Slot& s, int value) { return s.id < value; });
         if (slot != m_slots.end() && slot->id == id && slot->behaviour == behaviour) {
             slot->behaviour = nullptr;
-            m_holes = true;
+            ++m_holes;
+            // Dead slots go once they are half the list, so removals stay cheap on average.
+            if (m_walking == 0 && m_holes * 2 > m_slots.size())
+                Compact();
         }
     }
 
@@ -52,10 +62,18 @@ private:
     void Merge() {
         if (m_walking > 0)
             return;  // a nested pass must not move slots under the outer one
-        if (m_holes) {
-            std::erase_if(m_slots, [](const Slot& s) { return s.behaviour == nullptr; });
-            m_holes = false;
-        }
+        Compact();
+        MergePending();
+    }
+
+    void Compact() {
+        if (m_holes == 0)
+            return;
+        std::erase_if(m_slots, [](const Slot& s) { return s.behaviour == nullptr; });
+        m_holes = 0;
+    }
+
+    void MergePending() {
         if (m_pending.empty())
             return;
         auto byId = [](const Slot& a, const Slot& b) { return a.id < b.id; };
@@ -68,7 +86,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::vector<Slot> m_pending;
-    bool m_holes = false;
+    size_t m_holes = 0;
     int m_walking = 0;
 };
 

@@ -285,16 +285,20 @@ void Lifecycle::DestroyCallbacks(GameObject& object) {
     }
 }
 
-void Lifecycle::DestroyGameObject(GameObject& object) {
+bool Lifecycle::RunDestroyCallbacks(GameObject& object) {
     if (object.m_destroying)
-        return;
+        return false;
     Ref<GameObject> self(&object);
     MarkDestroying(object);
     if (object.activeInHierarchy())
         DeactivateHierarchy(object);
     if (self)
         DestroyCallbacks(object);
-    if (self)
+    return static_cast<bool>(self);
+}
+
+void Lifecycle::DestroyGameObject(GameObject& object) {
+    if (RunDestroyCallbacks(object))
         object.TakeFromOwner().reset();
 }
 

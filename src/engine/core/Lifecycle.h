@@ -34,6 +34,9 @@ public:
     void BehaviourGone(Behaviour& behaviour);  // from ~Behaviour: forget it, no callbacks
 
     void RequestDestroy(Object& object);
+    // The callbacks of destroying `object` (deactivation, then OnDestroy); true when it is still
+    // there for its owner to release.
+    bool RunDestroyCallbacks(GameObject& object);
     void DestroyNow(Object& object);
     void ProcessDestroyQueue();
 

@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace engine {
 
@@ -45,9 +47,19 @@ void Scene::MarkLoaded() {
 }
 
 void Scene::DestroyAllRoots() {
-    for (auto& root : RootRefs()) {
-        if (root)
-            detail::WorldAccess::lifecycle().DestroyNow(*root);
+    auto& lifecycle = detail::WorldAccess::lifecycle();
+    // Callbacks first, in order, then every destroyed root released at once: taking roots out
+    // one by one from the front would move all later roots each time.
+    for (int round = 0; round < 16 && !m_roots.empty(); ++round) {
+        for (auto& root : RootRefs()) {
+            if (root && !root->m_destroying)
+                lifecycle.RunDestroyCallbacks(*root);
+        }
+        auto doomedBegin = std::stable_partition(
+            m_roots.begin(), m_roots.end(), [](const auto& root) { return !root->m_destroying; });
+        std::vector<std::unique_ptr<GameObject>> doomed(std::make_move_iterator(doomedBegin),
+                                                        std::make_move_iterator(m_roots.end()));
+        m_roots.erase(doomedBegin, m_roots.end());
     }
 }
 
