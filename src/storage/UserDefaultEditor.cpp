@@ -2,8 +2,8 @@
 
 #include "content/FileHelper.h"
 #include "engine/core/Log.h"
-#include "platform/PlatformInterface.h"
 #include "storage/DecimalText.h"
+#include "storage/StoragePaths.h"
 
 #include <pugixml.hpp>
 
@@ -19,12 +19,6 @@
 #include <system_error>
 
 namespace {
-
-// The writable directory, with its trailing "/". Stands in for PathHelper::GetWritablePath()
-// until the host's PathHelper arrives; it answers the same thing.
-std::string WritablePath() {
-    return PlatformInterface::Instance().GetDataPath() + "/";
-}
 
 bool IsNameStart(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
@@ -151,7 +145,7 @@ void UserDefaultEditor::initial() {
 void UserDefaultEditor::InitFilePath() {
     if (_isFilePathInitialized)
         return;
-    _filePath = WritablePath() + XML_FILE_NAME;
+    _filePath = StoragePaths::WritableDirectory() + XML_FILE_NAME;
     _isFilePathInitialized = true;
 }
 
