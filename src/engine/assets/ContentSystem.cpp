@@ -181,6 +181,7 @@ ContentSystem::~ContentSystem() {
     g_current = nullptr;
     if (World::HasCurrent())
         SceneManager::SetSceneFactory({});
+    m_update.reset();  // cancels the update's requests before the state they report to goes
     m_state.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/ContentCatalog.h"
 #include "engine/assets/ContentHandle.h"
+#include "engine/assets/ContentUpdate.h"
 #include "engine/assets/DataAssetTypes.h"
 #include "engine/assets/ResourceLocation.h"
 #include "engine/assets/SceneInstance.h"
@@ -28,6 +29,9 @@ struct ContentOptions {
     // "files/<sha256>". Empty: "content" below Application::persistentDataPath().
     std::string cacheDirectory;
     int readerThreads = 2;
+    // The content server: <remoteUrl>/catalog.json, /catalog.hash and /<file> for every file.
+    // Empty: the setting "hosts.content".
+    std::string remoteUrl;
 };
 
 // The content system: assets by key, label or content reference, from the catalog in use.
@@ -112,11 +116,28 @@ public:
                                            bool activateOnLoad = true, int priority = 100);
     ContentHandle<SceneInstance> ActivateScene(const SceneInstance& scene);
 
+    // --- remote update (ContentUpdate.cpp). Failures log one error line and complete Failed;
+    // the catalog in use and the files already kept stay as they were.
+    // The ids of the server's catalogs whose hash differs from the one in use.
+    ContentHandle<std::vector<std::string>> CheckForCatalogUpdates();
+    // Fetches the catalogs (empty: all), checks each against its hash, keeps it for the next
+    // start and puts it in use. Each locator names the keys that are new or changed.
+    ContentHandle<std::vector<ResourceLocator>> UpdateCatalogs(std::vector<std::string> ids = {});
+    // Bytes still to download for these keys or labels and what they depend on.
+    ContentHandle<uint64_t> GetDownloadSize(std::vector<std::string> keys);
+    // Downloads those files into the cache, each checked against the catalog before it is
+    // moved into place. Fails if any file failed; the others are kept.
+    DownloadHandle DownloadDependencies(std::vector<std::string> keys,
+                                        MergeMode mode = MergeMode::Union);
+    // The server's base URL, without a trailing slash; empty (and logged) when none is set.
+    std::string remoteUrl() const;
+
     // Destroys every loaded asset and template (instances already made stay).
     void ReleaseAllAssets();
     int loadedAssetCount() const;
 
     struct State;
+    struct Update;
 
 private:
     struct Address {
@@ -157,6 +178,7 @@ private:
     }
 
     std::shared_ptr<State> m_state;
+    std::shared_ptr<Update> m_update;  // requests and downloads in flight; go before m_state
 };
 
 }  // namespace engine

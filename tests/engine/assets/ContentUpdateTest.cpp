@@ -1,0 +1,260 @@
+#include "engine/assets/ContentUpdate.h"
+
+#include "engine/assets/ContentHash.h"
+#include "engine/assets/ContentSystem.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/Texture2D.h"
+#include "engine/net/LocalBackend.h"
+#include "fixtures/ContentDir.h"
+#include "fixtures/ContentTest.h"
+
+#include <filesystem>
+#include <map>
+
+using namespace engine;
+using testing_support::LocalBackend;
+using testing_support::ReadWholeFile;
+using testing_support::WriteWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHello = "Assets/Texts/hello.txt";
+const std::string kUiPng = "Assets/Textures/ui.png";
+const std::string kFont = "Assets/Fonts/body.sdffont";  // needs ui.png, also through its material
+
+// The packed test content is both what ships and, once changed, what the server offers.
+class ContentUpdateTest : public testing_support::ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        served = backend().www() / "content";
+        fs::remove_all(served);
+        fs::copy(VESK_FIXTURE_CONTENT, served, fs::copy_options::recursive);
+    }
+
+    static LocalBackend& backend() { return LocalBackend::Shared(); }
+
+    ContentSystem& Start(const std::string& remote) {
+        content.reset();
+        ContentOptions options;
+        options.builtinDirectory = VESK_FIXTURE_CONTENT;
+        options.cacheDirectory = cache.path();
+        options.remoteUrl = remote;
+        content = std::make_unique<ContentSystem>(options);
+        Wait(content->Initialize());
+        EXPECT_TRUE(content->isInitialized());
+        return *content;
+    }
+
+    // Serves new bytes for some files with a catalog that records them (unless `recorded`
+    // gives other bytes for the catalog than those served) and its hash.
+    void Publish(const std::map<std::string, std::string>& served_bytes,
+                 const std::map<std::string, std::string>& recorded = {}) {
+        std::string error;
+        auto catalog = ContentCatalog::Parse(ReadWholeFile(served / "catalog.json"), &error);
+        ASSERT_TRUE(catalog) << error;
+        std::vector<CatalogRecord> records;
+        for (const CatalogEntry& entry : catalog->entries()) {
+            CatalogRecord record{std::string(entry.key),
+                                 std::string(entry.guid),
+                                 entry.type,
+                                 std::string(entry.file),
+                                 entry.size,
+                                 std::string(entry.sha256),
+                                 {},
+                                 {}};
+            for (auto label : catalog->LabelsOf(entry))
+                record.labels.emplace_back(label);
+            for (uint32_t dep : catalog->DependenciesOf(entry))
+                record.deps.emplace_back(catalog->entry(dep).guid);
+            auto bytes = served_bytes.find(record.key);
+            if (bytes != served_bytes.end()) {
+                WriteWholeFile(served / record.file, bytes->second);
+                auto truth = recorded.find(record.key);
+                const std::string& listed = truth != recorded.end() ? truth->second : bytes->second;
+                record.size = listed.size();
+                record.sha256 = Sha256Hex(listed);
+            }
+            records.push_back(std::move(record));
+        }
+        PublishCatalog(WriteCatalogJson(records));
+    }
+
+    void PublishCatalog(const std::string& json, std::string hash = {}) {
+        WriteWholeFile(served / "catalog.json", json);
+        WriteWholeFile(served / "catalog.hash", (hash.empty() ? Sha256Hex(json) : hash) + "\n");
+    }
+
+    std::vector<std::string> Check() {
+        auto check = Wait(content->CheckForCatalogUpdates());
+        EXPECT_TRUE(check.succeeded()) << check.error();
+        return check.result();
+    }
+
+    uint64_t DownloadSize(std::vector<std::string> keys) {
+        auto size = Wait(content->GetDownloadSize(std::move(keys)));
+        EXPECT_TRUE(size.succeeded()) << size.error();
+        return size.result();
+    }
+
+    std::vector<std::string> PartFiles() const {
+        std::vector<std::string> parts;
+        std::error_code ignored;
+        for (const auto& file : fs::directory_iterator(fs::path(cache.path()) / "files", ignored))
+            if (file.path().extension() == ".part")
+                parts.push_back(file.path().string());
+        return parts;
+    }
+
+    fs::path served;
+    testing_support::ContentDir cache;
+};
+
+// A text bigger than the slow location sends in one frame, so the progress shows steps.
+std::string BigText() {
+    std::string text;
+    while (text.size() < 12000)
+        text += "A newer greeting, line " + std::to_string(text.size()) + ".\n";
+    return text;
+}
+
+TEST_F(ContentUpdateTest, ANewerCatalogIsFoundKeptDownloadedAndLoadedFromTheCache) {
+    // The slow location serves the same directory at 8 KiB/s.
+    Start(backend().Url("/slow"));
+    EXPECT_TRUE(Check().empty()) << "the server offers what ships";
+
+    const std::string hello = BigText();
+    // PNG readers stop at the end chunk, so trailing bytes change the file, not the picture.
+    const std::string png = ReadWholeFile(served / kUiPng) + "trailing bytes";
+    Publish({{kHello, hello}, {kUiPng, png}});
+    auto builtin = content->catalog();
+    EXPECT_EQ(Check(), std::vector<std::string>{kMainCatalogId});
+
+    auto update = Wait(content->UpdateCatalogs(Check()));
+    ASSERT_TRUE(update.succeeded()) << update.error();
+    ASSERT_EQ(update.result().size(), 1u);
+    EXPECT_EQ(update.result()[0].id, kMainCatalogId);
+    std::vector<std::string> keys = update.result()[0].keys;
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{kHello, kUiPng}));
+    EXPECT_NE(content->catalog(), builtin);
+    EXPECT_EQ(content->catalog()->hash(), Sha256Hex(ReadWholeFile(served / "catalog.json")));
+    EXPECT_TRUE(Check().empty());
+
+    EXPECT_EQ(DownloadSize(keys), hello.size() + png.size());
+    EXPECT_EQ(DownloadSize({kFont}), png.size()) << "dependencies count, each file once";
+    EXPECT_EQ(DownloadSize({"Lua", "Assets/Nothing.txt"}), 0u) << "unchanged or unknown";
+    EXPECT_FALSE(content->FindLocations(kHello)[0].IsLocal());
+
+    auto download = content->DownloadDependencies(keys, MergeMode::Union);
+    EXPECT_EQ(download.percentComplete(), 0.0f);
+    std::vector<float> seen{0.0f};
+    ASSERT_TRUE(StepUntil([&] {
+        float percent = download.percentComplete();
+        EXPECT_GE(percent, seen.back()) << "progress never goes back";
+        if (percent != seen.back())
+            seen.push_back(percent);
+        return download.done();
+    }));
+    ASSERT_TRUE(download.succeeded()) << download.error();
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_GE(seen.size(), 4u) << "the percentage grows over several frames";
+    EXPECT_TRUE(PartFiles().empty());
+    EXPECT_EQ(DownloadSize(keys), 0u);
+
+    auto location = content->FindLocations(kHello)[0];
+    EXPECT_EQ(location.path, content->CachedFilePath(Sha256Hex(hello)));
+    auto text = Wait(content->LoadAsset<TextAsset>(kHello));
+    ASSERT_TRUE(text.succeeded()) << text.error();
+    EXPECT_EQ(text.result()->text(), hello);
+    auto texture = Wait(content->LoadAsset<Texture2D>(kUiPng));
+    EXPECT_TRUE(texture.succeeded()) << texture.error();
+
+    // The next start uses the kept catalog and files, with no server at all.
+    std::string kept = content->catalog()->hash();
+    Start("http://127.0.0.1:9/none");
+    EXPECT_EQ(content->catalog()->hash(), kept);
+    auto again = Wait(content->LoadAsset<TextAsset>(kHello));
+    ASSERT_TRUE(again.succeeded()) << again.error();
+    EXPECT_EQ(again.result()->text(), hello);
+    EXPECT_EQ(CountLog(LogType::Error), 0);
+}
+
+TEST_F(ContentUpdateTest, AServedFileThatDoesNotMatchItsHashIsRejectedAndFetchedAgain) {
+    Start(backend().Url("/content"));
+    const std::string good = "the greeting the catalog names";
+    std::string bad = good;
+    bad[4] ^= 1;  // same size, other bytes: only the hash tells
+    Publish({{kHello, bad}}, {{kHello, good}});
+    auto update = Wait(content->UpdateCatalogs({kMainCatalogId}));
+    ASSERT_TRUE(update.succeeded()) << update.error();
+    EXPECT_EQ(DownloadSize({kHello}), good.size());
+
+    auto download = Wait(content->DownloadDependencies({kHello}));
+    EXPECT_EQ(download.status(), AsyncStatus::Failed);
+    EXPECT_EQ(download.percentComplete(), 1.0f);
+    EXPECT_EQ(CountLog(LogType::Error, "rejected"), 1);
+    EXPECT_FALSE(fs::exists(content->CachedFilePath(Sha256Hex(good))));
+    EXPECT_FALSE(fs::exists(content->CachedFilePath(Sha256Hex(bad))));
+    EXPECT_TRUE(PartFiles().empty());
+    EXPECT_FALSE(content->FindLocations(kHello)[0].IsLocal());
+    auto load = Wait(content->LoadAsset<TextAsset>(kHello));
+    EXPECT_EQ(load.status(), AsyncStatus::Failed) << "neither the damaged nor the old bytes";
+
+    WriteWholeFile(served / kHello, good);
+    EXPECT_EQ(DownloadSize({kHello}), good.size()) << "still to fetch";
+    auto retry = Wait(content->DownloadDependencies({kHello}));
+    ASSERT_TRUE(retry.succeeded()) << retry.error();
+    auto text = Wait(content->LoadAsset<TextAsset>(kHello));
+    ASSERT_TRUE(text.succeeded()) << text.error();
+    EXPECT_EQ(text.result()->text(), good);
+}
+
+TEST_F(ContentUpdateTest, FailedChecksAndUpdatesLogAndKeepTheCatalogInUse) {
+    const std::string valid = ReadWholeFile(served / "catalog.json");
+    struct Case {
+        std::string name;
+        std::string remote;  // empty: the local backend's content
+        std::string json;
+        std::string hash;  // empty: the hash of `json`
+        bool checkFails;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"no server", "http://127.0.0.1:9/content", valid, {}, true, "couldn't check"},
+        {"no content there", backend().Url("/content/none"), valid, {}, true, "HTTP status 404"},
+        {"a hash that is no hash", {}, valid, "not-a-hash", true, "not a SHA-256"},
+        {"a catalog unlike its hash",
+         {},
+         valid + " ",
+         Sha256Hex(valid + "x"),
+         false,
+         "does not match"},
+        {"malformed catalog",
+         {},
+         R"({"version": 1, "assets": [{"key": 3}]})",
+         {},
+         false,
+         "catalog.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishCatalog(c.json, c.hash);
+        Start(c.remote.empty() ? backend().Url("/content") : c.remote);
+        auto before = content->catalog();
+        int errors = CountLog(LogType::Error);
+
+        auto check = Wait(content->CheckForCatalogUpdates());
+        EXPECT_EQ(check.status(), c.checkFails ? AsyncStatus::Failed : AsyncStatus::Succeeded);
+        auto update = Wait(content->UpdateCatalogs({kMainCatalogId}));
+        EXPECT_EQ(update.status(), AsyncStatus::Failed);
+        EXPECT_TRUE(update.result().empty());
+        EXPECT_EQ(CountLog(LogType::Error), errors + (c.checkFails ? 2 : 1));
+        EXPECT_GE(CountLog(LogType::Error, c.logged), 1);
+        EXPECT_EQ(content->catalog(), before);
+        EXPECT_FALSE(fs::exists(fs::path(cache.path()) / "catalog.json"));
+    }
+}
+
+}  // namespace
