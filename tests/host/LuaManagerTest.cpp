@@ -208,6 +208,11 @@ TEST_F(LuaManagerTest, TeardownDisposesEveryLuaComponentBeforeLuaDestroy) {
     // The probes would call back into a host that is gone from here on.
     engine::Object::DestroyImmediate(inactive);
     engine::Object::DestroyImmediate(templ);
+
+    // Destroying the host disposes the state; no handle of the host may outlive it.
+    engine::Object::DestroyImmediate(host->gameObject());
+    host = nullptr;
+    EXPECT_EQ(CountLog(LogType::Error, "still alive"), 0);
 }
 
 TEST(PathHelperTest, WritablePathEndsWithExactlyOneSlash) {
