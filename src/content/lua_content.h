@@ -4,5 +4,7 @@ namespace lua {
 class State;
 }
 
-// ZipHelper and FileHelper for the scripts.
+// ZipHelper, FileHelper, the loaders (AddressableLoader, DataResource) and the configuration
+// tables for the scripts. The loaders and tables are registered only when the asset classes
+// they hand over (lua::RegisterEngineAssets) already are.
 void RegisterContentApi(lua::State& state);

@@ -4,7 +4,9 @@ namespace lua {
 
 class State;
 
-// TextAsset for the scripts (text, and bytes as a binary-safe string).
+// The content system's assets for the scripts: TextAsset (text, and bytes as a binary-safe
+// string), AssetReference, DataAsset, Sprite, AudioClip, SpriteAtlas, SkeletalAnimation,
+// SceneInstance and LoadSceneMode. Needs the engine core registered first.
 void RegisterEngineAssets(State& state);
 
 }  // namespace lua

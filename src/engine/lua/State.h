@@ -133,6 +133,7 @@ private:
 
     detail::StateCore* m_core;
     lua_State* m_L;
+    int m_kilobytesAtLastStep = 0;  // the heap's size after Tick's last collection step
 };
 
 }  // namespace lua
