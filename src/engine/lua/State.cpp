@@ -48,6 +48,30 @@ void Warn(void* data, const char* message, int toBeContinued) {
     core->warning.clear();
 }
 
+// Scripts' print(...) goes to the engine log as information, like every other line of the
+// game, so the log capture sees it. Plain C-style until the line is made: luaL_tolstring may
+// raise (a __tostring that fails) and no C++ object may live across that.
+int Print(lua_State* L) {
+    int count = lua_gettop(L);
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
+            luaL_addchar(&buffer, '\t');
+        luaL_tolstring(L, i, nullptr);
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    size_t length = 0;
+    const char* line = lua_tolstring(L, -1, &length);
+    try {
+        engine::Log::Info(std::string_view(line, length));
+    } catch (...) {
+        // Losing one line beats unwinding through the interpreter's C frames.
+    }
+    return 0;
+}
+
 int GetFieldProtected(lua_State* L) {
     lua_gettable(L, 1);
     return 1;
@@ -180,6 +204,8 @@ State::State() {
     // the top level need not push one each time.
     lua_pushcfunction(m_L, detail::TracebackHandler);
     luaL_openlibs(m_L);
+    lua_pushcfunction(m_L, detail::Print);
+    lua_setglobal(m_L, "print");
 
     // Proxies by identity, weak so that Lua may collect a proxy nothing else references.
     lua_newtable(m_L);

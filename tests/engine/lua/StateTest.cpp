@@ -34,6 +34,15 @@ TEST_F(StateTest, RunsChunksOfTextOrBytesUnderTheirName) {
     }
 }
 
+TEST_F(StateTest, PrintGoesToTheEngineLog) {
+    EXPECT_TRUE(
+        state().Run("print('one', 2, nil, true) print() "
+                    "local bad = setmetatable({}, {__tostring = function() error('no text') end}) "
+                    "assert(not pcall(print, bad))"));
+    EXPECT_EQ(CountLog(LogType::Info, "one\t2\tnil\ttrue"), 1);
+    EXPECT_EQ(CountLog(LogType::Info), 2) << "the failing print logs nothing";
+}
+
 TEST_F(StateTest, RequireConsultsTheHostLoadersFirst) {
     std::vector<std::string> asked;
     std::map<std::string, std::string> assets = {
