@@ -157,10 +157,11 @@ TEST_F(LuaLoaderTest, ARaisingCallbackIsSilentAndTheWindowStays) {
         loader:LoadText("Texts/hello.txt", nil, function(t) after = t end)
     )");
     ASSERT_TRUE(StepUntilLua("window ~= nil and after ~= nil"));
+    // The loads complete on reader threads in any order: wait for the one without a callback.
+    EXPECT_TRUE(StepUntil([] { return GameObject::Find("ForceUpdateWindow(Clone)") != nullptr; }))
+        << "a nil callback still loads";
     StepFrames(2);
     EXPECT_NE(GameObject::Find("AppUpdateWindow(Clone)"), nullptr);
-    EXPECT_NE(GameObject::Find("ForceUpdateWindow(Clone)"), nullptr)
-        << "a nil callback still loads";
     EXPECT_TRUE(log().empty()) << log().front().message;
     // Without a key or a reference the load cannot start: a Lua error at the call.
     std::string error =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Object.h"
 
 #include <memory>
@@ -50,6 +51,13 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const ReferenceRemap&) {}
+
+    // Components live in pooled memory (see ComponentPool); the sized delete returns a block to
+    // the class it came from.
+    static void* operator new(size_t size) { return ComponentPool::Allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept {
+        ComponentPool::Release(block, size);
+    }
 
 protected:
     Component() = default;
