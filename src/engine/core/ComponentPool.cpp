@@ -6,10 +6,10 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define VESK_POOL_OFF 1
+#define VESK_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VESK_POOL_OFF 1
+#define VESK_UNDER_ASAN 1
 #endif
 #endif
 
@@ -17,6 +17,11 @@ namespace engine {
 
 namespace {
 
+#ifdef VESK_UNDER_ASAN
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 constexpr size_t kGranule = 16;
 constexpr size_t kLargest = 512;  // bigger components come from the heap
 constexpr size_t kChunkBytes = 64 * 1024;
@@ -48,10 +53,7 @@ size_t ClassOf(size_t size) {
 }  // namespace
 
 void* ComponentPool::Allocate(size_t size) {
-#ifdef VESK_POOL_OFF
-    return ::operator new(size);
-#else
-    if (size == 0 || size > kLargest)
+    if (!kPooled || size == 0 || size > kLargest)
         return ::operator new(size);
     SizeClass& cls = ThePools().classes[ClassOf(size)];
     if (cls.free != nullptr) {
@@ -68,16 +70,12 @@ void* ComponentPool::Allocate(size_t size) {
     void* block = cls.cursor;
     cls.cursor += blockSize;
     return block;
-#endif
 }
 
 void ComponentPool::Release(void* block, size_t size) noexcept {
     if (block == nullptr)
         return;
-#ifdef VESK_POOL_OFF
-    ::operator delete(block);
-#else
-    if (size == 0 || size > kLargest) {
+    if (!kPooled || size == 0 || size > kLargest) {
         ::operator delete(block);
         return;
     }
@@ -85,7 +83,6 @@ void ComponentPool::Release(void* block, size_t size) noexcept {
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = cls.free;
     cls.free = freed;
-#endif
 }
 
 }  // namespace engine
