@@ -1,11 +1,9 @@
 #include "storage/EncryptedDict.h"
 
-#include "content/FileHelper.h"
 #include "storage/DictFile.h"
 #include "storage/DictReader.h"
 #include "storage/DictWriter.h"
 #include "storage/EncryptionHandler.h"
-#include "storage/StoragePaths.h"
 
 #include <climits>
 
@@ -16,18 +14,18 @@ std::unique_ptr<EncryptedDict> EncryptedDict::Create(const std::string& fileName
 }
 
 bool EncryptedDict::Init(const std::string& fileName) {
-    m_fileName = fileName;
-    m_formatVersion = DATA_FORMAT_VERSION;
+    BindFile(fileName);
     m_dataDict.clear();
-    m_filePath = StoragePaths::ResolveInWritableDirectory(fileName);
     Deserialize();
     return true;
 }
 
 void EncryptedDict::Deserialize() {
-    if (!m_filePath) return;
+    if (!m_filePath)
+        return;
     std::string bytes;
-    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read) return;
+    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read)
+        return;
     DictReader reader(bytes);
     try {
         m_formatVersion = reader.ReadInt32();
@@ -36,8 +34,8 @@ void EncryptedDict::Deserialize() {
             size_t offset = reader.position();
             int32_t valueLength = reader.ReadInt32();
             if (valueLength < 0) {
-                throw std::runtime_error("negative value length " + std::to_string(valueLength) + " at offset " +
-                                         std::to_string(offset));
+                throw std::runtime_error("negative value length " + std::to_string(valueLength) +
+                                         " at offset " + std::to_string(offset));
             }
             m_dataDict.insert_or_assign(key, std::string(reader.ReadBytes(valueLength)));
         }
@@ -47,12 +45,15 @@ void EncryptedDict::Deserialize() {
 }
 
 void EncryptedDict::Serialize() {
-    if (!m_filePath) return;
+    if (!m_filePath)
+        return;
     DictWriter writer(*m_filePath);
-    if (!writer.isOpen()) return;
+    if (!writer.isOpen())
+        return;
     writer.WriteInt32(m_formatVersion);
     for (const auto& [key, value] : m_dataDict) {
-        if (value.empty()) continue;
+        if (value.empty())
+            continue;
         if (value.size() > INT32_MAX) {
             writer.Abandon("an entry is too long for the file");
             return;
@@ -71,7 +72,8 @@ std::string EncryptedDict::GetEncodedCodes(int32_t key) const {
 
 std::string EncryptedDict::Get(int32_t key) const {
     auto it = m_dataDict.find(key);
-    if (it == m_dataDict.end() || it->second.empty()) return "";
+    if (it == m_dataDict.end() || it->second.empty())
+        return "";
     return EncryptionHandler::Decrypt(it->second);
 }
 
@@ -80,18 +82,11 @@ void EncryptedDict::Set(int32_t key, std::string_view value) {
 }
 
 void EncryptedDict::Remove(int32_t key) {
-    if (m_dataDict.erase(key) > 0) Serialize();
+    if (m_dataDict.erase(key) > 0)
+        Serialize();
 }
 
 void EncryptedDict::Clear() {
     m_dataDict.clear();
     Serialize();
-}
-
-void EncryptedDict::ReadException() {
-    if (m_filePath) FileHelper::RemoveFile(*m_filePath);
-}
-
-void EncryptedDict::ParseException() {
-    if (m_filePath) FileHelper::RemoveFile(*m_filePath);
 }

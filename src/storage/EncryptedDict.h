@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/IEncryptedDictException.h"
+#include "storage/FileBackedDict.h"
 
 #include <cstdint>
 #include <map>
@@ -15,11 +15,9 @@
 // File: version word, then records of key, V, V cipher bytes (little-endian 32-bit integers).
 // An entry whose stored value is "" is kept in memory but not written; a negative V is a
 // parse failure. Failures and the save policy are those of EncryptedStringDict.
-class EncryptedDict : public IEncryptedDictException {
+class EncryptedDict : public FileBackedDict {
 public:
     using Map = std::map<int32_t, std::string>;
-    static constexpr int32_t DATA_FORMAT_VERSION = 1;
-
     static std::unique_ptr<EncryptedDict> Create(const std::string& fileName);
 
     void Serialize();
@@ -34,18 +32,10 @@ public:
     void Remove(int32_t key);
     void Clear();
 
-    void ReadException() override;
-    void ParseException() override;
-
-    int32_t formatVersion() const { return m_formatVersion; }
-
 protected:
     EncryptedDict() = default;
     bool Init(const std::string& fileName);
 
 private:
-    int32_t m_formatVersion = DATA_FORMAT_VERSION;
-    std::string m_fileName;
     Map m_dataDict;
-    std::optional<std::string> m_filePath;  // none when the file name was refused
 };

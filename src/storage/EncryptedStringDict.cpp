@@ -1,43 +1,43 @@
 #include "storage/EncryptedStringDict.h"
 
-#include "content/FileHelper.h"
-#include "storage/DecimalText.h"
 #include "storage/DictFile.h"
 #include "storage/DictReader.h"
 #include "storage/DictWriter.h"
 #include "storage/EncryptionHandler.h"
-#include "storage/StoragePaths.h"
 #include "storage/TextEncoding.h"
 
 #include <climits>
 
-std::unique_ptr<EncryptedStringDict> EncryptedStringDict::Create(const std::string& fileName, bool encrypt) {
+std::unique_ptr<EncryptedStringDict> EncryptedStringDict::Create(const std::string& fileName,
+                                                                 bool encrypt) {
     std::unique_ptr<EncryptedStringDict> dict(new EncryptedStringDict());
     dict->Init(fileName, encrypt);
     return dict;
 }
 
 bool EncryptedStringDict::Init(const std::string& fileName, bool encrypt) {
-    m_fileName = fileName;
-    m_formatVersion = DATA_FORMAT_VERSION;
+    BindFile(fileName);
     m_dataDict = std::make_shared<Map>();
-    m_filePath = StoragePaths::ResolveInWritableDirectory(fileName);
     m_bNeedEncrypt = encrypt;
     Deserialize();
     return true;
 }
 
 DictEntries::Slice EncryptedStringDict::FromFileBytes(DictEntries::Slice bytes) const {
-    if (m_bNeedEncrypt) return bytes;
+    if (m_bNeedEncrypt)
+        return bytes;
     std::string_view text = m_dataDict->View(bytes);
-    if (TextEncoding::IsValidUtf8(text)) return bytes;
+    if (TextEncoding::IsValidUtf8(text))
+        return bytes;
     return m_dataDict->Keep(TextEncoding::Latin1ToUtf8(text));
 }
 
 void EncryptedStringDict::Deserialize() {
-    if (!m_filePath) return;
+    if (!m_filePath)
+        return;
     std::string bytes;
-    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read) return;
+    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read)
+        return;
     // The file's bytes become the entries' own buffer, so keys and values are not copied.
     Map& entries = *m_dataDict;
     size_t start = entries.AppendBuffer(std::move(bytes));
@@ -48,15 +48,17 @@ void EncryptedStringDict::Deserialize() {
             size_t recordStart = reader.position();
             int32_t keyLength = reader.ReadInt32();
             if (keyLength < 0) {
-                throw std::runtime_error("negative key length " + std::to_string(keyLength) + " at offset " +
-                                         std::to_string(recordStart));
+                throw std::runtime_error("negative key length " + std::to_string(keyLength) +
+                                         " at offset " + std::to_string(recordStart));
             }
-            if (keyLength == 0) throw std::runtime_error("empty key at offset " + std::to_string(recordStart));
+            if (keyLength == 0)
+                throw std::runtime_error("empty key at offset " + std::to_string(recordStart));
             DictEntries::Slice key{reader.Skip(keyLength), static_cast<size_t>(keyLength)};
             // A value length of 0 or below stands for "" and has no bytes.
             int32_t valueLength = reader.ReadInt32();
             DictEntries::Slice value;
-            if (valueLength > 0) value = {reader.Skip(valueLength), static_cast<size_t>(valueLength)};
+            if (valueLength > 0)
+                value = {reader.Skip(valueLength), static_cast<size_t>(valueLength)};
             entries.Put(FromFileBytes(key), FromFileBytes(value));
         }
     } catch (const std::exception& e) {
@@ -65,13 +67,16 @@ void EncryptedStringDict::Deserialize() {
 }
 
 void EncryptedStringDict::Serialize() {
-    if (!m_filePath) return;
+    if (!m_filePath)
+        return;
     DictWriter writer(*m_filePath);
-    if (!writer.isOpen()) return;
+    if (!writer.isOpen())
+        return;
     writer.WriteInt32(m_formatVersion);
     bool tooLong = false;
     m_dataDict->ForEach([&](std::string_view key, std::string_view value) {
-        if (key.empty() || value.empty() || tooLong) return;  // nothing to store, as before
+        if (key.empty() || value.empty() || tooLong)
+            return;  // nothing to store, as before
         if (key.size() > INT32_MAX || value.size() > INT32_MAX) {
             tooLong = true;
             return;
@@ -94,7 +99,8 @@ std::string EncryptedStringDict::StoredKey(std::string_view key) const {
 
 std::string EncryptedStringDict::Get(std::string_view key) const {
     auto value = m_dataDict->Find(StoredKey(key));
-    if (!value) return "";
+    if (!value)
+        return "";
     return m_bNeedEncrypt ? EncryptionHandler::Decrypt(*value) : std::string(*value);
 }
 
@@ -106,26 +112,9 @@ void EncryptedStringDict::Set(std::string_view key, std::string_view value) {
     }
 }
 
-int32_t EncryptedStringDict::GetInteger(std::string_view key) const {
-    std::string text = Get(key);
-    return text.empty() ? 0 : DecimalText::ParseInt32(text);
-}
-
-void EncryptedStringDict::SetInteger(std::string_view key, int32_t value) { Set(key, std::to_string(value)); }
-
-int64_t EncryptedStringDict::GetLonglong(std::string_view key) const {
-    std::string text = Get(key);
-    return text.empty() ? 0 : DecimalText::ParseInt64(text);
-}
-
-void EncryptedStringDict::SetLonglong(std::string_view key, int64_t value) { Set(key, std::to_string(value)); }
-
-bool EncryptedStringDict::GetBool(std::string_view key) const { return GetInteger(key) != 0; }
-
-void EncryptedStringDict::SetBool(std::string_view key, bool value) { Set(key, value ? "1" : "0"); }
-
 void EncryptedStringDict::Remove(std::string_view key) {
-    if (m_dataDict->Erase(StoredKey(key))) Serialize();
+    if (m_dataDict->Erase(StoredKey(key)))
+        Serialize();
 }
 
 void EncryptedStringDict::Clear() {
@@ -134,7 +123,8 @@ void EncryptedStringDict::Clear() {
 }
 
 void EncryptedStringDict::CopyFromDataIfNotEmpty(EncryptedStringDict& dict) {
-    if (dict.IsEmpty()) return;
+    if (dict.IsEmpty())
+        return;
     m_dataDict = dict.m_dataDict;
     Serialize();
 }
@@ -146,12 +136,4 @@ std::vector<std::string> EncryptedStringDict::GetKeys() const {
         keys.push_back(m_bNeedEncrypt ? EncryptionHandler::Decrypt(key) : std::string(key));
     });
     return keys;
-}
-
-void EncryptedStringDict::ReadException() {
-    if (m_filePath) FileHelper::RemoveFile(*m_filePath);
-}
-
-void EncryptedStringDict::ParseException() {
-    if (m_filePath) FileHelper::RemoveFile(*m_filePath);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "storage/DictEntries.h"
-#include "storage/IEncryptedDictException.h"
+#include "storage/FileBackedDict.h"
+#include "storage/TypedStringValues.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,12 +25,10 @@
 // CopyFromDataIfNotEmpty save at once. A load or save failure deletes the file and logs
 // "read file " / "parse file " + path + " exception: " + message; it is never reported. Only
 // a file we may not access at all throws std::system_error, and is left in place.
-class EncryptedStringDict : public IEncryptedDictException {
+class EncryptedStringDict : public FileBackedDict, public TypedStringValues<EncryptedStringDict> {
 public:
     // Entries exactly as stored: enciphered key to enciphered value with encryption on.
     using Map = DictEntries;
-    static constexpr int32_t DATA_FORMAT_VERSION = 1;
-
     // A dictionary over fileName (relative to the writable directory), already loaded. A name
     // that would lead outside the directory is refused with an error line: the dictionary
     // then works in memory only and never touches the file system.
@@ -41,16 +40,6 @@ public:
     // The value, or "" when the key is absent (or its stored cipher text is damaged).
     std::string Get(std::string_view key) const;
     void Set(std::string_view key, std::string_view value);
-    // 0 for a missing or empty value; a value that is not a decimal integer throws
-    // std::invalid_argument (std::out_of_range when too big).
-    int32_t GetInteger(std::string_view key) const;
-    void SetInteger(std::string_view key, int32_t value);
-    int64_t GetLonglong(std::string_view key) const;
-    void SetLonglong(std::string_view key, int64_t value);
-    // GetInteger(key) != 0; SetBool stores "1" or "0".
-    bool GetBool(std::string_view key) const;
-    void SetBool(std::string_view key, bool value);
-
     bool IsEmpty() const { return m_dataDict->empty(); }
     void Remove(std::string_view key);
     void Clear();
@@ -58,11 +47,6 @@ public:
     // From then on an entry set through either dictionary is seen by both.
     void CopyFromDataIfNotEmpty(EncryptedStringDict& dict);
     std::vector<std::string> GetKeys() const;
-
-    void ReadException() override;
-    void ParseException() override;
-
-    int32_t formatVersion() const { return m_formatVersion; }
 
 protected:
     EncryptedStringDict() = default;
@@ -72,9 +56,6 @@ private:
     std::string StoredKey(std::string_view key) const;
     DictEntries::Slice FromFileBytes(DictEntries::Slice bytes) const;
 
-    int32_t m_formatVersion = DATA_FORMAT_VERSION;
-    std::string m_fileName;
     std::shared_ptr<Map> m_dataDict = std::make_shared<Map>();
     bool m_bNeedEncrypt = true;
-    std::optional<std::string> m_filePath;  // none when the file name was refused
 };

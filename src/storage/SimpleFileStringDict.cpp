@@ -1,11 +1,8 @@
 #include "storage/SimpleFileStringDict.h"
 
-#include "content/FileHelper.h"
-#include "storage/DecimalText.h"
 #include "storage/DictFile.h"
 #include "storage/DictReader.h"
 #include "storage/DictWriter.h"
-#include "storage/StoragePaths.h"
 #include "storage/TextEncoding.h"
 
 #include <climits>
@@ -17,10 +14,8 @@ std::unique_ptr<SimpleFileStringDict> SimpleFileStringDict::Create(const std::st
 }
 
 bool SimpleFileStringDict::Init(const std::string& fileName) {
-    m_fileName = fileName;
-    m_formatVersion = DATA_FORMAT_VERSION;
+    BindFile(fileName);
     m_dataDict.clear();
-    m_filePath = StoragePaths::ResolveInWritableDirectory(fileName);
     Deserialize();
     return true;
 }
@@ -31,8 +26,8 @@ int32_t ReadLength(DictReader& reader, const char* what) {
     size_t offset = reader.position();
     int32_t length = reader.ReadInt32();
     if (length < 0) {
-        throw std::runtime_error(std::string("negative ") + what + " length " + std::to_string(length) +
-                                 " at offset " + std::to_string(offset));
+        throw std::runtime_error(std::string("negative ") + what + " length " +
+                                 std::to_string(length) + " at offset " + std::to_string(offset));
     }
     return length;
 }
@@ -40,15 +35,19 @@ int32_t ReadLength(DictReader& reader, const char* what) {
 }  // namespace
 
 void SimpleFileStringDict::Deserialize() {
-    if (!m_filePath) return;
+    if (!m_filePath)
+        return;
     std::string bytes;
-    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read) return;
+    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read)
+        return;
     DictReader reader(bytes);
     try {
         m_formatVersion = reader.ReadInt32();
         while (!reader.AtEnd()) {
-            std::string key = TextEncoding::Utf8WithReplacement(reader.ReadBytes(ReadLength(reader, "key")));
-            std::string value = TextEncoding::Utf8WithReplacement(reader.ReadBytes(ReadLength(reader, "value")));
+            std::string key =
+                TextEncoding::Utf8WithReplacement(reader.ReadBytes(ReadLength(reader, "key")));
+            std::string value =
+                TextEncoding::Utf8WithReplacement(reader.ReadBytes(ReadLength(reader, "value")));
             m_dataDict.insert_or_assign(std::move(key), std::move(value));
         }
     } catch (const std::exception& e) {
@@ -57,9 +56,11 @@ void SimpleFileStringDict::Deserialize() {
 }
 
 void SimpleFileStringDict::Serialize() {
-    if (!m_filePath) return;
+    if (!m_filePath)
+        return;
     DictWriter writer(*m_filePath);
-    if (!writer.isOpen()) return;
+    if (!writer.isOpen())
+        return;
     writer.WriteInt32(m_formatVersion);
     for (const auto& [key, value] : m_dataDict) {
         if (key.size() > INT32_MAX || value.size() > INT32_MAX) {
@@ -83,35 +84,10 @@ void SimpleFileStringDict::Set(std::string_view key, std::string_view value) {
     m_dataDict.insert_or_assign(std::string(key), std::string(value));
 }
 
-int32_t SimpleFileStringDict::GetInteger(std::string_view key) const {
-    std::string text = Get(key);
-    return text.empty() ? 0 : DecimalText::ParseInt32(text);
-}
-
-void SimpleFileStringDict::SetInteger(std::string_view key, int32_t value) { Set(key, std::to_string(value)); }
-
-int64_t SimpleFileStringDict::GetLonglong(std::string_view key) const {
-    std::string text = Get(key);
-    return text.empty() ? 0 : DecimalText::ParseInt64(text);
-}
-
-void SimpleFileStringDict::SetLonglong(std::string_view key, int64_t value) { Set(key, std::to_string(value)); }
-
-bool SimpleFileStringDict::GetBool(std::string_view key) const { return GetInteger(key) != 0; }
-
-void SimpleFileStringDict::SetBool(std::string_view key, bool value) { Set(key, value ? "1" : "0"); }
-
 void SimpleFileStringDict::Remove(std::string_view key) {
     auto it = m_dataDict.find(key);
-    if (it == m_dataDict.end()) return;
+    if (it == m_dataDict.end())
+        return;
     m_dataDict.erase(it);
     Serialize();
-}
-
-void SimpleFileStringDict::ReadException() {
-    if (m_filePath) FileHelper::RemoveFile(*m_filePath);
-}
-
-void SimpleFileStringDict::ParseException() {
-    if (m_filePath) FileHelper::RemoveFile(*m_filePath);
 }
