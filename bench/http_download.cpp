@@ -6,6 +6,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/LocalBackend.h"
 #include "support/Ratio.h"
 
 #include <cstdlib>
@@ -16,78 +17,31 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int64_t kFileSize = 64LL * 1024 * 1024;
 
-fs::path SourceDir() {
-    if (const char* dir = std::getenv("VESK_SOURCE_DIR"))
-        return dir;
-    return fs::path(__FILE__).parent_path().parent_path();  // bench/ of the repository
-}
-
-// Runs a program to its end; its exit status, or -1.
-int Run(const std::vector<std::string>& arguments, bool quiet) {
-    std::vector<char*> argv;
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The local backend for this run, with the file to fetch.
+// The local backend for this run, serving the file to fetch.
 class Backend {
 public:
     Backend() {
-        std::random_device random;
-        m_dir = fs::temp_directory_path() / ("vesk-bench-backend-" + std::to_string(random()));
-        fs::create_directories(m_dir / "www" / "content");
+        fs::path file = m_backend.www() / "content" / "64mb.bin";
+        fs::create_directories(file.parent_path());
         std::vector<char> block(1 << 20);
         std::mt19937 bytes(42);
         for (auto& b : block)
             b = static_cast<char>(bytes());
-        std::ofstream out(m_dir / "www" / "content" / "64mb.bin", std::ios::binary);
+        std::ofstream out(file, std::ios::binary);
         for (int64_t written = 0; written < kFileSize; written += block.size())
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        out.close();
-        if (Run({Script(), "start", m_dir.string()}, true) != 0)
-            throw std::runtime_error("dev/backend start failed");
-        std::ifstream port(m_dir / "port");
-        int number = 0;
-        port >> number;
-        url = "http://127.0.0.1:" + std::to_string(number) + "/content/64mb.bin";
-    }
-    ~Backend() {
-        Run({Script(), "stop", m_dir.string()}, true);
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
+        url = m_backend.Url("/content/64mb.bin");
     }
     std::string url;
 
 private:
-    static std::string Script() { return (SourceDir() / "dev" / "backend").string(); }
-    fs::path m_dir;
+    testing_support::LocalBackend m_backend;
 };
 
 Backend* g_backend = nullptr;
@@ -124,7 +78,8 @@ BENCHMARK(BM_HttpClientDownloadToMemory)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_CurlCommandLine(benchmark::State& state) {
     for (auto _ : state) {
-        if (Run({"curl", "-s", "-f", "-o", "/dev/null", g_backend->url}, false) != 0) {
+        if (testing_support::RunProgram({"curl", "-s", "-f", "-o", "/dev/null", g_backend->url},
+                                        "/dev/null") != 0) {
             state.SkipWithError("curl failed");
             break;
         }

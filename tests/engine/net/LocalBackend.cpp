@@ -70,7 +70,7 @@ LocalBackend::LocalBackend(bool tls) {
                                        m_dir.string()};
     if (tls)
         arguments.push_back("--tls");
-    if (RunScript(arguments, m_dir / "start.out") != 0)
+    if (RunProgram(arguments, m_dir / "start.out") != 0)
         throw std::runtime_error("dev/backend start failed: " + ReadWholeFile(m_dir / "start.out"));
     m_port = ReadNumber(m_dir / "port");
     if (tls)
@@ -78,8 +78,8 @@ LocalBackend::LocalBackend(bool tls) {
 }
 
 LocalBackend::~LocalBackend() {
-    RunScript({(SourceDir() / "dev" / "backend").string(), "stop", m_dir.string()},
-              m_dir / "stop.out");
+    RunProgram({(SourceDir() / "dev" / "backend").string(), "stop", m_dir.string()},
+               m_dir / "stop.out");
     std::error_code ignored;
     fs::remove_all(m_dir, ignored);
 }
@@ -89,18 +89,18 @@ LocalBackend& LocalBackend::Shared() {
     return backend;
 }
 
-int LocalBackend::RunScript(const std::vector<std::string>& arguments, const fs::path& out) {
+int RunProgram(const std::vector<std::string>& arguments, const fs::path& output) {
     std::vector<char*> argv;
     for (const auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;

@@ -31,9 +31,6 @@ public:
     std::string ReadFile(const std::string& relative) const;
 
 private:
-    static int RunScript(const std::vector<std::string>& arguments,
-                         const std::filesystem::path& out);
-
     std::filesystem::path m_dir;
     int m_port = 0;
     int m_tlsPort = 0;
@@ -69,6 +66,8 @@ private:
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path);
+// Runs a program (found on PATH) to its end with its output in `output`; its exit status, or -1.
+int RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& output);
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 // Deterministic bytes that are not all alike, so a misplaced range shows.
 std::string PatternBytes(size_t size, unsigned seed = 7);
