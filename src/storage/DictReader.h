@@ -23,9 +23,22 @@ public:
         Need(4, "a 32-bit integer");
         const char* p = m_bytes.data() + m_position;
         uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(p[i]);
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<uint8_t>(p[i]);
         m_position += 4;
         return static_cast<int32_t>(value);
+    }
+
+    // A record's length field, which must not be negative: `what` names it in the failure.
+    int32_t ReadLength(const char* what) {
+        size_t offset = position();
+        int32_t length = ReadInt32();
+        if (length < 0) {
+            throw std::runtime_error(std::string("negative ") + what + " length " +
+                                     std::to_string(length) + " at offset " +
+                                     std::to_string(offset));
+        }
+        return length;
     }
 
     // Steps over `count` bytes (not negative; the caller decides what a negative length
@@ -45,7 +58,8 @@ public:
 
 private:
     void Need(size_t count, const char* what) const {
-        if (m_end - m_position < count) CutShort(count, what);
+        if (m_end - m_position < count)
+            CutShort(count, what);
     }
     [[noreturn]] void CutShort(size_t count, const char* what) const {
         throw std::runtime_error("record cut short at offset " + std::to_string(position()) + ": " +

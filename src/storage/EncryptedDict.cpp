@@ -31,12 +31,7 @@ void EncryptedDict::Deserialize() {
         m_formatVersion = reader.ReadInt32();
         while (!reader.AtEnd()) {
             int32_t key = reader.ReadInt32();
-            size_t offset = reader.position();
-            int32_t valueLength = reader.ReadInt32();
-            if (valueLength < 0) {
-                throw std::runtime_error("negative value length " + std::to_string(valueLength) +
-                                         " at offset " + std::to_string(offset));
-            }
+            int32_t valueLength = reader.ReadLength("value");
             m_dataDict.insert_or_assign(key, std::string(reader.ReadBytes(valueLength)));
         }
     } catch (const std::exception& e) {

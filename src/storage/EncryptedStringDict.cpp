@@ -46,11 +46,7 @@ void EncryptedStringDict::Deserialize() {
         m_formatVersion = reader.ReadInt32();
         while (!reader.AtEnd()) {
             size_t recordStart = reader.position();
-            int32_t keyLength = reader.ReadInt32();
-            if (keyLength < 0) {
-                throw std::runtime_error("negative key length " + std::to_string(keyLength) +
-                                         " at offset " + std::to_string(recordStart));
-            }
+            int32_t keyLength = reader.ReadLength("key");
             if (keyLength == 0)
                 throw std::runtime_error("empty key at offset " + std::to_string(recordStart));
             DictEntries::Slice key{reader.Skip(keyLength), static_cast<size_t>(keyLength)};

@@ -20,20 +20,6 @@ bool SimpleFileStringDict::Init(const std::string& fileName) {
     return true;
 }
 
-namespace {
-
-int32_t ReadLength(DictReader& reader, const char* what) {
-    size_t offset = reader.position();
-    int32_t length = reader.ReadInt32();
-    if (length < 0) {
-        throw std::runtime_error(std::string("negative ") + what + " length " +
-                                 std::to_string(length) + " at offset " + std::to_string(offset));
-    }
-    return length;
-}
-
-}  // namespace
-
 void SimpleFileStringDict::Deserialize() {
     if (!m_filePath)
         return;
@@ -45,9 +31,9 @@ void SimpleFileStringDict::Deserialize() {
         m_formatVersion = reader.ReadInt32();
         while (!reader.AtEnd()) {
             std::string key =
-                TextEncoding::Utf8WithReplacement(reader.ReadBytes(ReadLength(reader, "key")));
+                TextEncoding::Utf8WithReplacement(reader.ReadBytes(reader.ReadLength("key")));
             std::string value =
-                TextEncoding::Utf8WithReplacement(reader.ReadBytes(ReadLength(reader, "value")));
+                TextEncoding::Utf8WithReplacement(reader.ReadBytes(reader.ReadLength("value")));
             m_dataDict.insert_or_assign(std::move(key), std::move(value));
         }
     } catch (const std::exception& e) {
