@@ -12,13 +12,17 @@ namespace engine {
 namespace {
 
 void RunHooks(World& world, LoopPhase phase) {
-    // Copied: a hook may add or remove hooks.
-    auto hooks = detail::WorldAccess::hooks(world);
-    for (const auto& entry : hooks) {
-        if (entry.phase != phase)
+    auto& hooks = detail::WorldAccess::hooks(world);
+    std::erase_if(hooks, [](const auto& entry) { return entry.hook == nullptr; });
+    // Those there when the phase began, by index: a hook may add hooks (they run from the next
+    // phase on) or remove them (emptied in place) without a copy of the list every frame.
+    const size_t count = hooks.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (hooks[i].phase != phase || !hooks[i].hook)
             continue;
+        auto hook = hooks[i].hook;
         try {
-            entry.hook();
+            (*hook)();
         } catch (const std::exception& e) {
             Log::Exception(fmt::format("player loop hook threw: {}", e.what()));
         }
@@ -68,15 +72,18 @@ void PlayerLoop::Step(double deltaSeconds) {
 int PlayerLoop::AddHook(LoopPhase phase, Hook hook) {
     World& world = World::Current();
     int token = detail::WorldAccess::NextHookToken(world);
-    detail::WorldAccess::hooks(world).push_back({token, phase, std::move(hook)});
+    detail::WorldAccess::hooks(world).push_back(
+        {token, phase, std::make_shared<const Hook>(std::move(hook))});
     return token;
 }
 
 void PlayerLoop::RemoveHook(int token) {
     if (!World::HasCurrent())
         return;
-    std::erase_if(detail::WorldAccess::hooks(World::Current()),
-                  [token](const auto& h) { return h.token == token; });
+    for (auto& entry : detail::WorldAccess::hooks(World::Current())) {
+        if (entry.token == token)
+            entry.hook = nullptr;
+    }
 }
 
 }  // namespace engine

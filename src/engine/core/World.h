@@ -87,7 +87,9 @@ public:
     struct HookEntry {
         int token;
         LoopPhase phase;
-        PlayerLoop::Hook hook;
+        // Shared, so a running hook stays alive while hooks are added or removed around it;
+        // null once removed (the entry goes at the next phase).
+        std::shared_ptr<const PlayerLoop::Hook> hook;
     };
 
 private:

@@ -117,6 +117,19 @@ TEST_F(LoopTest, HooksRunInTheirPhaseUntilRemoved) {
     EXPECT_EQ(postLate, 3);
 }
 
+TEST_F(LoopTest, HooksMayAddAndRemoveHooksWhileTheyRun) {
+    std::vector<std::string> ran;
+    int self = 0;
+    self = PlayerLoop::AddHook(LoopPhase::PostLateUpdate, [&] {
+        ran.push_back("once");
+        PlayerLoop::RemoveHook(self);  // still safe to finish this call
+        PlayerLoop::AddHook(LoopPhase::PostLateUpdate, [&] { ran.push_back("added"); });
+    });
+    StepFrames(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"once", "added"}))
+        << "an added hook runs from the next frame";
+}
+
 TEST_F(LoopTest, ApplicationSettingsAndRequests) {
     std::vector<std::string> opened;
     Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
