@@ -71,6 +71,9 @@ public:
     static void SetLogoutPrompt(std::string prompt) { _logoutPrompt = std::move(prompt); }
 
     bool isInitialized() const { return m_initialized; }
+    // The two halves of the preload: the data tables, and every script asset.
+    bool dataTablesLoaded() const { return m_initLuaConfig; }
+    bool scriptAssetsLoaded() const { return m_initLuaAssets; }
     lua::State* luaState() const { return _luaEnvironment.get(); }
 
     // Where a later switch to downloaded scripts looks first (given a module name, the plain
@@ -120,7 +123,6 @@ private:
     bool m_initLuaConfig = false;
     bool m_initLuaAssets = false;
     int32_t m_toLoadLuaAssetsCount = 0;
-    bool m_scriptLoadFailed = false;
     std::map<std::string, engine::Ref<engine::TextAsset>> m_luaAssetsMap;
 
     lua::Function<void(double)> _luaUpdate;

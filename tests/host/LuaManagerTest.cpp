@@ -108,6 +108,38 @@ TEST_F(LuaManagerTest, StartsTheScriptsOnceWithEverythingLoaded) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "LuaOnApplicationStart"), 1);
 }
 
+// The data tables and the script assets load side by side: whichever half comes in last
+// starts the scripts, and only once. Holding one half's reads back fixes the order.
+class StartOrder : public LuaManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartOrder, TheLastHalfStartsTheScriptsOnce) {
+    const bool tablesFirst = GetParam();
+    const std::string laterPrefix = tablesFirst ? LuaManager::SCRIPT_KEY_PREFIX : "Assets/Data/";
+    content->HoldReads(
+        [laterPrefix](std::string_view key) { return key.starts_with(laterPrefix); });
+    MakeHost(kRecordingEntry)->Initialize();
+
+    auto firstHalfIn = [this, tablesFirst] {
+        return tablesFirst ? host->dataTablesLoaded() : host->scriptAssetsLoaded();
+    };
+    ASSERT_TRUE(StepUntil(firstHalfIn));
+    StepFrames(3);
+    EXPECT_FALSE(tablesFirst ? host->scriptAssetsLoaded() : host->dataTablesLoaded());
+    EXPECT_FALSE(host->isInitialized()) << "the scripts started with half the preload missing";
+
+    content->ReleaseHeldReads();
+    ASSERT_TRUE(StepUntil([this] { return host->isInitialized(); }));
+    StepFrames(3);
+    EXPECT_EQ(CountLog(LogType::Error), 0);
+    auto calls = Calls();
+    for (const char* once : {"Awake", "Start", "LuaOnApplicationStart"})
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), once), 1) << once;
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, StartOrder, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "TablesFirst" : "ScriptsFirst";
+});
+
 TEST_F(LuaManagerTest, EventsBeforeTheStartAreNotForwarded) {
     MakeHost(kRecordingEntry);
     EXPECT_EQ(host->GetLocalizedText("key", {"x"}), "key") << "no scripts yet: the key itself";

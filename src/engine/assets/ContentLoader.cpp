@@ -108,19 +108,29 @@ Operation<ObjectOutcome> ContentSystem::State::Request(
         return load->done;
     }
     std::weak_ptr<Pending> weakLoad = load;
-    readers->Submit(priority, [weak, weakLoad, path = std::move(path), size = entry.size,
-                               sha256 = std::string(entry.sha256), type = entry.type, cached] {
-        auto result = FileReaderPool::ReadAsset(path, size, sha256, type, cached);
-        MainThread::Post([weak, weakLoad, result] {
-            auto self = weak.lock();
-            auto load = weakLoad.lock();
-            if (!self || !load)
-                return;
-            load->file = result;
-            self->Arrive(load);
-        });
-    });
+    SubmitRead(entry.key, priority,
+               [weak, weakLoad, path = std::move(path), size = entry.size,
+                sha256 = std::string(entry.sha256), type = entry.type, cached] {
+                   auto result = FileReaderPool::ReadAsset(path, size, sha256, type, cached);
+                   MainThread::Post([weak, weakLoad, result] {
+                       auto self = weak.lock();
+                       auto load = weakLoad.lock();
+                       if (!self || !load)
+                           return;
+                       load->file = result;
+                       self->Arrive(load);
+                   });
+               });
     return load->done;
+}
+
+void ContentSystem::State::SubmitRead(std::string_view key, int priority,
+                                      std::function<void()> read) {
+    if (holdReads && holdReads(key)) {
+        heldReads.emplace_back(priority, std::move(read));
+        return;
+    }
+    readers->Submit(priority, std::move(read));
 }
 
 void ContentSystem::State::Arrive(const std::shared_ptr<Pending>& load) {

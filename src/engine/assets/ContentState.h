@@ -60,10 +60,13 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
     void Finish(const std::shared_ptr<Pending>& pending);
     std::unique_ptr<Object> Build(Pending& pending, Loaded& slot);
     Object* LoadedObject(const std::string& cacheKey) const;
+    void SubmitRead(std::string_view key, int priority, std::function<void()> read);
     Sprite* SpriteOf(const std::string& guid, Texture2D* texture);
 
     ContentOptions options;
     std::unique_ptr<FileReaderPool> readers;
+    std::function<bool(std::string_view key)> holdReads;
+    std::vector<std::pair<int, std::function<void()>>> heldReads;  // priority, read
     std::optional<Operation<ContentOutcome<bool>>> init;
     bool initialized = false;
     std::string initError;

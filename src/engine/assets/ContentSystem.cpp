@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace engine {
 
@@ -502,6 +503,16 @@ int ContentSystem::loadedAssetCount() const {
     for (const auto& [key, slot] : m_state->loaded)
         count += slot.object ? 1 : 0;
     return count;
+}
+
+void ContentSystem::HoldReads(std::function<bool(std::string_view key)> held) {
+    m_state->holdReads = std::move(held);
+}
+
+void ContentSystem::ReleaseHeldReads() {
+    m_state->holdReads = nullptr;
+    for (auto& [priority, read] : std::exchange(m_state->heldReads, {}))
+        m_state->readers->Submit(priority, std::move(read));
 }
 
 }  // namespace engine

@@ -14,9 +14,11 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -135,6 +137,12 @@ public:
     // Destroys every loaded asset and template (instances already made stay).
     void ReleaseAllAssets();
     int loadedAssetCount() const;
+
+    // Keeps the file reads of the assets whose key `held` accepts from starting until
+    // ReleaseHeldReads, so that tests can make side-by-side loads finish in a chosen order.
+    // Reads already under way go on.
+    void HoldReads(std::function<bool(std::string_view key)> held);
+    void ReleaseHeldReads();
 
     struct State;
     struct Update;
