@@ -235,7 +235,11 @@ void BM_HostFrame(benchmark::State& state) {
             engine::PlayerLoop::Step(0.02);
     }
 }
-BENCHMARK(BM_HostFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HostFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MinTime(0.1)
+    ->Repetitions(15);
 
 // The baseline's one component: the frame's calls into Lua (the fixed step's and the frame's,
 // as the host relays them) through the raw C API.
@@ -288,7 +292,7 @@ void BM_RawFrame(benchmark::State& state) {
     engine::Object::DestroyImmediate(relay->gameObject());
     lua_close(L);
 }
-BENCHMARK(BM_RawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.1)->Repetitions(15);
 
 }  // namespace
 
@@ -297,5 +301,6 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"host_startup_2000", "BM_HostStartup/iterations:10/manual_time",
           "BM_PlainStartup/iterations:10/manual_time"},
-         {"host_frame_relay", "BM_HostFrame/real_time", "BM_RawFrame/real_time"}});
+         {"host_frame_relay", "BM_HostFrame/min_time:0.100/repeats:15/real_time",
+          "BM_RawFrame/min_time:0.100/repeats:15/real_time"}});
 }

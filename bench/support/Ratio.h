@@ -13,6 +13,9 @@ namespace bench {
 // Runs the registered benchmarks, keeping each one's time per iteration, then prints one
 // "RATIO <name> = <value>" line per pair, measured in this same run. A ratio is the project's
 // time over its baseline's (lower is better) unless the pair says it compares throughput.
+// A benchmark with repetitions counts with its fastest one, the run least disturbed by the
+// rest of the machine, and the repetitions of different benchmarks are interleaved, so that
+// a busy stretch does not fall on one side of a pair only.
 class RatioRun {
 public:
     struct Pair {
@@ -23,7 +26,12 @@ public:
     };
 
     static int Main(int argc, char** argv, const std::vector<Pair>& pairs) {
-        benchmark::Initialize(&argc, argv);
+        std::vector<char*> arguments(argv, argv + argc);
+        char interleave[] = "--benchmark_enable_random_interleaving=true";
+        arguments.insert(arguments.begin() + 1, interleave);  // the caller's flags still win
+        argc = static_cast<int>(arguments.size());
+        arguments.push_back(nullptr);
+        benchmark::Initialize(&argc, arguments.data());
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         for (const auto& pair : pairs) {
@@ -48,7 +56,10 @@ private:
         void ReportRuns(const std::vector<Run>& runs) override {
             for (const auto& run : runs) {
                 if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                    times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                    double time = run.GetAdjustedRealTime();
+                    auto [it, added] = times.emplace(run.benchmark_name(), time);
+                    if (!added && time < it->second)
+                        it->second = time;
                 }
             }
             ConsoleReporter::ReportRuns(runs);

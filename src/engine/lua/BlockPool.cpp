@@ -62,6 +62,8 @@ void BlockPool::FreeSmall(void* block, size_t size) {
 }
 
 void* BlockPool::Reallocate(void* block, size_t oldSize, size_t size) {
+    if (size != 0)
+        ++m_allocations;
     if (!m_pooled) {
         if (size == 0) {
             std::free(block);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace lua::detail {
@@ -30,6 +31,8 @@ public:
 
     static bool pooledByDefault();
     size_t slabCount() const { return m_slabs.size(); }
+    // Blocks handed out or grown so far: a cheap way to tell that the scripts allocated.
+    uint64_t allocations() const { return m_allocations; }
 
 private:
     struct FreeBlock {
@@ -42,6 +45,7 @@ private:
     void FreeSmall(void* block, size_t size);
 
     bool m_pooled;
+    uint64_t m_allocations = 0;
     FreeBlock* m_free[kClasses] = {};
     char* m_next = nullptr;  // the unused end of the newest slab
     char* m_end = nullptr;

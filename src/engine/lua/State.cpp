@@ -278,14 +278,14 @@ Ref State::Global(std::string_view name) {
 }
 
 void State::Tick() {
-    detail::ReleasePending(*m_core);
+    if (!m_core->released.empty())
+        detail::ReleasePending(*m_core);
     // Help the collector along only when the scripts have allocated since the last tick: on a
     // quiet heap a forced step finishes a whole cycle every frame, which costs far more than
     // the frame's calls.
-    int kilobytes = lua_gc(m_L, LUA_GCCOUNT);
-    if (kilobytes > m_kilobytesAtLastStep) {
+    if (m_core->pool.allocations() != m_allocationsAtLastStep) {
         lua_gc(m_L, LUA_GCSTEP, 0);
-        m_kilobytesAtLastStep = lua_gc(m_L, LUA_GCCOUNT);
+        m_allocationsAtLastStep = m_core->pool.allocations();
     }
 }
 

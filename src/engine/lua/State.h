@@ -133,7 +133,7 @@ private:
 
     detail::StateCore* m_core;
     lua_State* m_L;
-    int m_kilobytesAtLastStep = 0;  // the heap's size after Tick's last collection step
+    uint64_t m_allocationsAtLastStep = 0;  // the allocator's count after Tick's last step
 };
 
 }  // namespace lua
