@@ -155,11 +155,29 @@ TEST_F(LuaManagerTest, EventsBeforeTheStartAreNotForwarded) {
 }
 
 TEST_F(LuaManagerTest, QuitLetsTheNextHostStartTheGameAgain) {
+    auto gameStarts = [this] {
+        auto calls = Calls();
+        return std::count(calls.begin(), calls.end(), "LuaOnApplicationStart");
+    };
     ASSERT_TRUE(Start(kRecordingEntry));
-    EXPECT_TRUE(LuaManager::s_bGameStarted);
+    EXPECT_EQ(gameStarts(), 1);
+
+    // A host rebuilt within the same run does not start the game a second time.
+    engine::Object::DestroyImmediate(host->gameObject());
+    ASSERT_TRUE(Start(kRecordingEntry));
+    EXPECT_EQ(gameStarts(), 0);
+
     world().Shutdown();  // sends the quit, then destroys the host
     host = nullptr;
     EXPECT_FALSE(LuaManager::s_bGameStarted);
+
+    // The next run's host starts the game again.
+    entry.reset();
+    content.reset();
+    NewWorld();
+    Open(VESK_FIXTURE_CONTENT);
+    ASSERT_TRUE(Start(kRecordingEntry));
+    EXPECT_EQ(gameStarts(), 1);
 }
 
 struct FailureCase {

@@ -35,6 +35,11 @@ protected:
     }
 
     engine::World& world() { return *m_world; }
+    // Ends this world and makes a fresh one, as a second run of the program would.
+    void NewWorld() {
+        m_world.reset();
+        m_world = std::make_unique<engine::World>();
+    }
     const std::vector<engine::LogEntry>& log() const { return m_log; }
     int CountLog(engine::LogType type, const std::string& containing = {}) const {
         int count = 0;
