@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +23,8 @@ public:
     bool isOpen() const { return m_file != nullptr; }
     void WriteInt32(int32_t value) {
         auto bits = static_cast<uint32_t>(value);
-        char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
-                         static_cast<char>(bits >> 24)};
+        char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8),
+                         static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
         WriteBytes(std::string_view(bytes, 4));
     }
     void WriteBytes(std::string_view bytes) {
@@ -33,6 +34,15 @@ public:
         } else {
             WriteSlow(bytes);
         }
+    }
+    // A length field and the bytes it counts; false, with nothing written, when the bytes are
+    // too many for a 32-bit length.
+    bool WriteSized(std::string_view bytes) {
+        if (bytes.size() > static_cast<size_t>(INT32_MAX))
+            return false;
+        WriteInt32(static_cast<int32_t>(bytes.size()));
+        WriteBytes(bytes);
+        return true;
     }
     // Flushes and closes; false after the failure path ran. Calling it again is harmless.
     bool Close();

@@ -1,11 +1,8 @@
 #include "storage/EncryptedDict.h"
 
-#include "storage/DictFile.h"
 #include "storage/DictReader.h"
 #include "storage/DictWriter.h"
 #include "storage/EncryptionHandler.h"
-
-#include <climits>
 
 std::unique_ptr<EncryptedDict> EncryptedDict::Create(const std::string& fileName) {
     std::unique_ptr<EncryptedDict> dict(new EncryptedDict());
@@ -21,43 +18,28 @@ bool EncryptedDict::Init(const std::string& fileName) {
 }
 
 void EncryptedDict::Deserialize() {
-    if (!m_filePath)
-        return;
     std::string bytes;
-    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read)
+    if (!ReadFileBytes(bytes))
         return;
     DictReader reader(bytes);
-    try {
-        m_formatVersion = reader.ReadInt32();
-        while (!reader.AtEnd()) {
-            int32_t key = reader.ReadInt32();
-            int32_t valueLength = reader.ReadLength("value");
-            m_dataDict.insert_or_assign(key, std::string(reader.ReadBytes(valueLength)));
-        }
-    } catch (const std::exception& e) {
-        DictFile::Fail(DictFile::kParsePrefix, *m_filePath, e.what());
-    }
+    ReadRecords(reader, [this](DictReader& record) {
+        int32_t key = record.ReadInt32();
+        int32_t valueLength = record.ReadLength("value");
+        m_dataDict.insert_or_assign(key, std::string(record.ReadBytes(valueLength)));
+    });
 }
 
 void EncryptedDict::Serialize() {
-    if (!m_filePath)
-        return;
-    DictWriter writer(*m_filePath);
-    if (!writer.isOpen())
-        return;
-    writer.WriteInt32(m_formatVersion);
-    for (const auto& [key, value] : m_dataDict) {
-        if (value.empty())
-            continue;
-        if (value.size() > INT32_MAX) {
-            writer.Abandon("an entry is too long for the file");
-            return;
+    WriteFile([this](DictWriter& writer) {
+        for (const auto& [key, value] : m_dataDict) {
+            if (value.empty())
+                continue;
+            writer.WriteInt32(key);
+            if (!writer.WriteSized(value))
+                return false;
         }
-        writer.WriteInt32(key);
-        writer.WriteInt32(static_cast<int32_t>(value.size()));
-        writer.WriteBytes(value);
-    }
-    writer.Close();
+        return true;
+    });
 }
 
 std::string EncryptedDict::GetEncodedCodes(int32_t key) const {

@@ -1,12 +1,11 @@
 #include "storage/EncryptedStringDict.h"
 
-#include "storage/DictFile.h"
 #include "storage/DictReader.h"
 #include "storage/DictWriter.h"
 #include "storage/EncryptionHandler.h"
 #include "storage/TextEncoding.h"
 
-#include <climits>
+#include <stdexcept>
 
 std::unique_ptr<EncryptedStringDict> EncryptedStringDict::Create(const std::string& fileName,
                                                                  bool encrypt) {
@@ -33,60 +32,38 @@ DictEntries::Slice EncryptedStringDict::FromFileBytes(DictEntries::Slice bytes) 
 }
 
 void EncryptedStringDict::Deserialize() {
-    if (!m_filePath)
-        return;
     std::string bytes;
-    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read)
+    if (!ReadFileBytes(bytes))
         return;
     // The file's bytes become the entries' own buffer, so keys and values are not copied.
     Map& entries = *m_dataDict;
     size_t start = entries.AppendBuffer(std::move(bytes));
     DictReader reader(entries.buffer(), start);
-    try {
-        m_formatVersion = reader.ReadInt32();
-        while (!reader.AtEnd()) {
-            size_t recordStart = reader.position();
-            int32_t keyLength = reader.ReadLength("key");
-            if (keyLength == 0)
-                throw std::runtime_error("empty key at offset " + std::to_string(recordStart));
-            DictEntries::Slice key{reader.Skip(keyLength), static_cast<size_t>(keyLength)};
-            // A value length of 0 or below stands for "" and has no bytes.
-            int32_t valueLength = reader.ReadInt32();
-            DictEntries::Slice value;
-            if (valueLength > 0)
-                value = {reader.Skip(valueLength), static_cast<size_t>(valueLength)};
-            entries.Put(FromFileBytes(key), FromFileBytes(value));
-        }
-    } catch (const std::exception& e) {
-        DictFile::Fail(DictFile::kParsePrefix, *m_filePath, e.what());
-    }
+    ReadRecords(reader, [this, &entries](DictReader& record) {
+        size_t recordStart = record.position();
+        int32_t keyLength = record.ReadLength("key");
+        if (keyLength == 0)
+            throw std::runtime_error("empty key at offset " + std::to_string(recordStart));
+        DictEntries::Slice key{record.Skip(keyLength), static_cast<size_t>(keyLength)};
+        // A value length of 0 or below stands for "" and has no bytes.
+        int32_t valueLength = record.ReadInt32();
+        DictEntries::Slice value;
+        if (valueLength > 0)
+            value = {record.Skip(valueLength), static_cast<size_t>(valueLength)};
+        entries.Put(FromFileBytes(key), FromFileBytes(value));
+    });
 }
 
 void EncryptedStringDict::Serialize() {
-    if (!m_filePath)
-        return;
-    DictWriter writer(*m_filePath);
-    if (!writer.isOpen())
-        return;
-    writer.WriteInt32(m_formatVersion);
-    bool tooLong = false;
-    m_dataDict->ForEach([&](std::string_view key, std::string_view value) {
-        if (key.empty() || value.empty() || tooLong)
-            return;  // nothing to store, as before
-        if (key.size() > INT32_MAX || value.size() > INT32_MAX) {
-            tooLong = true;
-            return;
-        }
-        writer.WriteInt32(static_cast<int32_t>(key.size()));
-        writer.WriteBytes(key);
-        writer.WriteInt32(static_cast<int32_t>(value.size()));
-        writer.WriteBytes(value);
+    WriteFile([this](DictWriter& writer) {
+        bool fits = true;
+        m_dataDict->ForEach([&](std::string_view key, std::string_view value) {
+            if (key.empty() || value.empty() || !fits)
+                return;  // nothing to store, as before
+            fits = writer.WriteSized(key) && writer.WriteSized(value);
+        });
+        return fits;
     });
-    if (tooLong) {
-        writer.Abandon("an entry is too long for the file");
-        return;
-    }
-    writer.Close();
 }
 
 std::string EncryptedStringDict::StoredKey(std::string_view key) const {

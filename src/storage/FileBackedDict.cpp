@@ -9,6 +9,10 @@ void FileBackedDict::BindFile(const std::string& fileName) {
     m_filePath = StoragePaths::ResolveInWritableDirectory(fileName);
 }
 
+bool FileBackedDict::ReadFileBytes(std::string& bytes) const {
+    return m_filePath && DictFile::ReadAll(*m_filePath, bytes) == DictFile::ReadResult::Read;
+}
+
 void FileBackedDict::ReadException() {
     if (m_filePath)
         FileHelper::RemoveFile(*m_filePath);

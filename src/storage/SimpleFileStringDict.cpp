@@ -1,11 +1,8 @@
 #include "storage/SimpleFileStringDict.h"
 
-#include "storage/DictFile.h"
 #include "storage/DictReader.h"
 #include "storage/DictWriter.h"
 #include "storage/TextEncoding.h"
-
-#include <climits>
 
 std::unique_ptr<SimpleFileStringDict> SimpleFileStringDict::Create(const std::string& fileName) {
     std::unique_ptr<SimpleFileStringDict> dict(new SimpleFileStringDict());
@@ -21,44 +18,27 @@ bool SimpleFileStringDict::Init(const std::string& fileName) {
 }
 
 void SimpleFileStringDict::Deserialize() {
-    if (!m_filePath)
-        return;
     std::string bytes;
-    if (DictFile::ReadAll(*m_filePath, bytes) != DictFile::ReadResult::Read)
+    if (!ReadFileBytes(bytes))
         return;
     DictReader reader(bytes);
-    try {
-        m_formatVersion = reader.ReadInt32();
-        while (!reader.AtEnd()) {
-            std::string key =
-                TextEncoding::Utf8WithReplacement(reader.ReadBytes(reader.ReadLength("key")));
-            std::string value =
-                TextEncoding::Utf8WithReplacement(reader.ReadBytes(reader.ReadLength("value")));
-            m_dataDict.insert_or_assign(std::move(key), std::move(value));
-        }
-    } catch (const std::exception& e) {
-        DictFile::Fail(DictFile::kParsePrefix, *m_filePath, e.what());
-    }
+    ReadRecords(reader, [this](DictReader& record) {
+        std::string key =
+            TextEncoding::Utf8WithReplacement(record.ReadBytes(record.ReadLength("key")));
+        std::string value =
+            TextEncoding::Utf8WithReplacement(record.ReadBytes(record.ReadLength("value")));
+        m_dataDict.insert_or_assign(std::move(key), std::move(value));
+    });
 }
 
 void SimpleFileStringDict::Serialize() {
-    if (!m_filePath)
-        return;
-    DictWriter writer(*m_filePath);
-    if (!writer.isOpen())
-        return;
-    writer.WriteInt32(m_formatVersion);
-    for (const auto& [key, value] : m_dataDict) {
-        if (key.size() > INT32_MAX || value.size() > INT32_MAX) {
-            writer.Abandon("an entry is too long for the file");
-            return;
+    WriteFile([this](DictWriter& writer) {
+        for (const auto& [key, value] : m_dataDict) {
+            if (!writer.WriteSized(key) || !writer.WriteSized(value))
+                return false;
         }
-        writer.WriteInt32(static_cast<int32_t>(key.size()));
-        writer.WriteBytes(key);
-        writer.WriteInt32(static_cast<int32_t>(value.size()));
-        writer.WriteBytes(value);
-    }
-    writer.Close();
+        return true;
+    });
 }
 
 std::string SimpleFileStringDict::Get(std::string_view key) const {
