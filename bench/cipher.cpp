@@ -24,7 +24,8 @@ constexpr int kEntries = 10000;
 std::string RandomText(size_t size) {
     std::mt19937 random(1);
     std::string text(size, ' ');
-    for (char& c : text) c = static_cast<char>('!' + random() % 94);
+    for (char& c : text)
+        c = static_cast<char>('!' + random() % 94);
     return text;
 }
 
@@ -57,7 +58,8 @@ void BM_OpenSslDesEcb4k(benchmark::State& state) {
         std::string out(kTextSize, '\0');
         int length = 0;
         EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(out.data()), &length,
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                          reinterpret_cast<const unsigned char*>(text.data()),
+                          static_cast<int>(text.size()));
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTextSize));
@@ -71,7 +73,8 @@ struct DictionaryWorld {
     DictionaryWorld() {
         engine::Log::SetConsoleEnabled(false);
         dict = EncryptedStringDict::Create("bench.dat", true);
-        for (int i = 0; i < kEntries; ++i) dict->Set("key-" + std::to_string(i), "value-" + std::to_string(i * 7919));
+        for (int i = 0; i < kEntries; ++i)
+            dict->Set("key-" + std::to_string(i), "value-" + std::to_string(i * 7919));
         dict->Serialize();
         path = engine::Application::persistentDataPath() + "/bench.dat";
     }
@@ -115,7 +118,8 @@ BENCHMARK(BM_PlainWriteRead10k);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RatioRun::Main(argc, argv,
-                                 {{"encrypt_4k_vs_openssl_des", "BM_EncryptionHandlerEncrypt4k", "BM_OpenSslDesEcb4k", true},
-                                  {"dict_roundtrip_10k", "BM_DictSerializeCreate10k", "BM_PlainWriteRead10k"}});
+    return bench::RatioRun::Main(
+        argc, argv,
+        {{"encrypt_4k_vs_openssl_des", "BM_EncryptionHandlerEncrypt4k", "BM_OpenSslDesEcb4k", true},
+         {"dict_roundtrip_10k", "BM_DictSerializeCreate10k", "BM_PlainWriteRead10k"}});
 }

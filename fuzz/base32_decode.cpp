@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     int32_t value = Base32::Decode(text);
-    if (Base32::Decode(Base32::Encode(value)) != value) std::abort();
+    if (Base32::Decode(Base32::Encode(value)) != value)
+        std::abort();
     return 0;
 }

@@ -25,8 +25,10 @@ const std::string& FilePath() {
 
 void WriteFile(const uint8_t* data, size_t size) {
     FILE* file = std::fopen(FilePath().c_str(), "wb");
-    if (file == nullptr) std::abort();
-    if (size > 0) std::fwrite(data, 1, size, file);
+    if (file == nullptr)
+        std::abort();
+    if (size > 0)
+        std::fwrite(data, 1, size, file);
     std::fclose(file);
 }
 
@@ -35,14 +37,16 @@ std::string ReadFile() {
     if (FILE* file = std::fopen(FilePath().c_str(), "rb")) {
         char chunk[4096];
         size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.append(chunk, got);
         std::fclose(file);
     }
     return bytes;
 }
 
 void Check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 // Save what was loaded, load it again and save again: both saves must give the same bytes.
@@ -68,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool encrypt : {false, true}) {
         WriteFile(data, size);
         auto dict = EncryptedStringDict::Create(name, encrypt);
-        for (const auto& key : dict->GetKeys()) (void)dict->Get(key);
+        for (const auto& key : dict->GetKeys())
+            (void)dict->Get(key);
         SavesAreStable(data, size, [&] { return EncryptedStringDict::Create(name, encrypt); });
     }
     return 0;

@@ -1,6 +1,5 @@
 #include "tools/ContentPacker.h"
 
-#include "host/GameContentTypes.h"
 #include "engine/assets/AssetDecoding.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/ContentCatalog.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "host/Crypt.h"
+#include "host/GameContentTypes.h"
 
 #include <fmt/format.h>
 

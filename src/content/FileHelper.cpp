@@ -16,7 +16,8 @@ bool FileHelper::RemoveFile(const std::string& fullPath) {
     // Only a file counts: a directory at the path is "not a file", never removed here. A NUL
     // would cut the path short and name another file.
     auto status = fs::status(fullPath, ec);
-    if (fullPath.find('\0') != std::string::npos || !fs::exists(status) || fs::is_directory(status)) {
+    if (fullPath.find('\0') != std::string::npos || !fs::exists(status) ||
+        fs::is_directory(status)) {
         engine::Log::Info("file not exist");
         return false;
     }

@@ -22,7 +22,8 @@ std::string Base32::ReadAlphabet(const engine::SettingsNode& settings) {
     auto refuse = [&](const std::string& why) {
         throw engine::SettingsError("settings file " + settings.file() +
                                     ": key 'base32.alphabet' must be the 32 characters A-Z "
-                                    "without L and O and 2-9, each once: " + why);
+                                    "without L and O and 2-9, each once: " +
+                                    why);
     };
     if (alphabet.size() != kAlphabetSize) {
         refuse("it has " + std::to_string(alphabet.size()) + " characters");
@@ -32,9 +33,11 @@ std::string Base32::ReadAlphabet(const engine::SettingsNode& settings) {
         std::string quoted = "'";
         quoted += c;
         quoted += "'";
-        if (!IsAlphabetCharacter(c)) refuse(quoted + " is not one of them");
+        if (!IsAlphabetCharacter(c))
+            refuse(quoted + " is not one of them");
         auto& slot = seen[static_cast<uint8_t>(c)];
-        if (slot) refuse(quoted + " appears twice");
+        if (slot)
+            refuse(quoted + " appears twice");
         slot = true;
     }
     return alphabet;
@@ -45,14 +48,20 @@ const std::string& Base32::Alphabet() {
     return alphabet;
 }
 
-int Base32::GetEncode32Length(int bytes) { return (bytes * 8 + 4) / 5; }
+int Base32::GetEncode32Length(int bytes) {
+    return (bytes * 8 + 4) / 5;
+}
 
-int Base32::GetDecode32Length(int bytes) { return bytes * 5 / 8; }
+int Base32::GetDecode32Length(int bytes) {
+    return bytes * 5 / 8;
+}
 
 bool Base32::Encode32Block(std::span<const uint8_t, 5> in5, std::span<uint8_t, 8> out8) {
     uint64_t bits = 0;
-    for (uint8_t b : in5) bits = (bits << 8) | b;
-    for (int i = 0; i < 8; ++i) out8[i] = static_cast<uint8_t>((bits >> (35 - 5 * i)) & 31);
+    for (uint8_t b : in5)
+        bits = (bits << 8) | b;
+    for (int i = 0; i < 8; ++i)
+        out8[i] = static_cast<uint8_t>((bits >> (35 - 5 * i)) & 31);
     return true;
 }
 
@@ -81,10 +90,12 @@ bool Base32::Encode32(std::span<const uint8_t> input, std::span<uint8_t> output)
 bool Base32::Decode32Block(std::span<const uint8_t, 8> in8, std::span<uint8_t, 5> out5) {
     uint64_t bits = 0;
     for (uint8_t symbol : in8) {
-        if (symbol >= kAlphabetSize) return false;
+        if (symbol >= kAlphabetSize)
+            return false;
         bits = (bits << 5) | symbol;
     }
-    for (int i = 0; i < 5; ++i) out5[i] = static_cast<uint8_t>(bits >> (32 - 8 * i));
+    for (int i = 0; i < 5; ++i)
+        out5[i] = static_cast<uint8_t>(bits >> (32 - 8 * i));
     return true;
 }
 
@@ -96,14 +107,16 @@ bool Base32::Decode32(std::span<const uint8_t> input, std::span<uint8_t> output)
     size_t groups = input.size() / 8;
     std::array<uint8_t, 5> bytes{};
     for (size_t g = 0; g < groups; ++g) {
-        if (!Decode32Block(std::span<const uint8_t, 8>(input.data() + 8 * g, 8), bytes)) return false;
+        if (!Decode32Block(std::span<const uint8_t, 8>(input.data() + 8 * g, 8), bytes))
+            return false;
         std::copy(bytes.begin(), bytes.end(), output.begin() + 5 * g);
     }
     size_t rest = input.size() % 8;
     if (rest > 0) {
         std::array<uint8_t, 8> tail{};
         std::copy(input.begin() + 8 * groups, input.end(), tail.begin());
-        if (!Decode32Block(tail, bytes)) return false;
+        if (!Decode32Block(tail, bytes))
+            return false;
         size_t count = GetDecode32Length(static_cast<int>(rest));  // whole bytes only
         std::copy(bytes.begin(), bytes.begin() + count, output.begin() + 5 * groups);
     }
@@ -111,9 +124,11 @@ bool Base32::Decode32(std::span<const uint8_t> input, std::span<uint8_t> output)
 }
 
 bool Base32::Map32(std::span<uint8_t> inout32, std::string_view alpha32) {
-    if (inout32.data() == nullptr || alpha32.size() < kAlphabetSize) return false;
+    if (inout32.data() == nullptr || alpha32.size() < kAlphabetSize)
+        return false;
     for (uint8_t& symbol : inout32) {
-        if (symbol >= kAlphabetSize) return false;
+        if (symbol >= kAlphabetSize)
+            return false;
         symbol = static_cast<uint8_t>(alpha32[symbol]);
     }
     return true;
@@ -127,19 +142,23 @@ void Base32::ReverseMap(std::string_view inAlpha32, std::span<uint8_t, 256> outM
 }
 
 bool Base32::Unmap32(std::span<uint8_t> inout32, std::string_view alpha32) {
-    if (inout32.data() == nullptr || alpha32.size() < kAlphabetSize) return false;
+    if (inout32.data() == nullptr || alpha32.size() < kAlphabetSize)
+        return false;
     std::array<uint8_t, 256> reverse;
     ReverseMap(alpha32, reverse);
-    for (uint8_t& c : inout32) c = reverse[c];
+    for (uint8_t& c : inout32)
+        c = reverse[c];
     return true;
 }
 
 std::string Base32::Encode(int32_t value) {
     auto bits = static_cast<uint32_t>(value);
     std::array<uint8_t, 4> bytes = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                                    static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+                                    static_cast<uint8_t>(bits >> 16),
+                                    static_cast<uint8_t>(bits >> 24)};
     std::array<uint8_t, 7> symbols{};
-    if (!Encode32(bytes, symbols) || !Map32(symbols, Alphabet())) return "";
+    if (!Encode32(bytes, symbols) || !Map32(symbols, Alphabet()))
+        return "";
     return std::string(symbols.begin(), symbols.end());
 }
 
@@ -147,11 +166,13 @@ int32_t Base32::Decode(std::string_view str) {
     // One byte per character, as the ASCII view of the text: a non-ASCII character is one '?'.
     std::string ascii = TextEncoding::ToAscii(str);
     size_t bitCount = ascii.size() * 5;
-    if (bitCount < 32 || bitCount > 39) return 0;
+    if (bitCount < 32 || bitCount > 39)
+        return 0;
     std::array<uint8_t, 7> symbols;
     std::memcpy(symbols.data(), ascii.data(), symbols.size());
     std::array<uint8_t, 4> bytes{};
-    if (!Unmap32(symbols, Alphabet()) || !Decode32(symbols, bytes)) return 0;
+    if (!Unmap32(symbols, Alphabet()) || !Decode32(symbols, bytes))
+        return 0;
     uint32_t bits = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
                     uint32_t{bytes[3]} << 24;
     return static_cast<int32_t>(bits);

@@ -16,7 +16,8 @@ T Parse(std::string_view text, const char* what) {
     }
     text = text.substr(first, last - first + 1);
     bool plus = text.front() == '+';
-    if (plus) text.remove_prefix(1);
+    if (plus)
+        text.remove_prefix(1);
     if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) {
         throw std::invalid_argument(std::string("the stored value is not a ") + what);
     }
@@ -33,6 +34,10 @@ T Parse(std::string_view text, const char* what) {
 
 }  // namespace
 
-int32_t DecimalText::ParseInt32(std::string_view text) { return Parse<int32_t>(text, "decimal 32-bit integer"); }
+int32_t DecimalText::ParseInt32(std::string_view text) {
+    return Parse<int32_t>(text, "decimal 32-bit integer");
+}
 
-int64_t DecimalText::ParseInt64(std::string_view text) { return Parse<int64_t>(text, "decimal 64-bit integer"); }
+int64_t DecimalText::ParseInt64(std::string_view text) {
+    return Parse<int64_t>(text, "decimal 64-bit integer");
+}

@@ -12,9 +12,11 @@ DictEntries::DictEntries() : m_recent(Compare{this}) {}
 
 uint64_t DictEntries::Prefix(std::string_view bytes) {
     unsigned char head[8] = {};
-    if (!bytes.empty()) std::memcpy(head, bytes.data(), bytes.size() < 8 ? bytes.size() : 8);
+    if (!bytes.empty())
+        std::memcpy(head, bytes.data(), bytes.size() < 8 ? bytes.size() : 8);
     uint64_t prefix = 0;
-    for (unsigned char b : head) prefix = (prefix << 8) | b;  // compiles to a byte swap
+    for (unsigned char b : head)
+        prefix = (prefix << 8) | b;  // compiles to a byte swap
     return prefix;
 }
 
@@ -44,9 +46,11 @@ DictEntries::Slice* DictEntries::Locate(const Probe& probe) {
 }
 
 const DictEntries::Slice* DictEntries::Locate(const Probe& probe) const {
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), probe,
-                               [this](const Entry& entry, const Probe& p) { return Less(entry.key, p); });
-    if (it != m_sorted.end() && !Less(probe, it->key)) return &it->value;
+    auto it =
+        std::lower_bound(m_sorted.begin(), m_sorted.end(), probe,
+                         [this](const Entry& entry, const Probe& p) { return Less(entry.key, p); });
+    if (it != m_sorted.end() && !Less(probe, it->key))
+        return &it->value;
     auto recent = m_recent.find(probe);
     return recent == m_recent.end() ? nullptr : &recent->second;
 }
@@ -57,7 +61,8 @@ void DictEntries::Insert(const Key& key, Slice value) {
         return;
     }
     m_recent.emplace(key, value);
-    if (m_recent.size() >= std::max(kMinMerge, m_sorted.size() / 8)) MergeRecent();
+    if (m_recent.size() >= std::max(kMinMerge, m_sorted.size() / 8))
+        MergeRecent();
 }
 
 void DictEntries::Put(Slice key, Slice value) {
@@ -78,12 +83,14 @@ void DictEntries::Put(Slice key, Slice value) {
 
 std::optional<std::string_view> DictEntries::Find(std::string_view key) const {
     const Slice* value = Locate(ProbeOf(key));
-    if (value == nullptr) return std::nullopt;
+    if (value == nullptr)
+        return std::nullopt;
     return View(*value);
 }
 
 bool DictEntries::InBuffer(std::string_view bytes) const {
-    return !bytes.empty() && bytes.data() >= m_buffer.data() && bytes.data() < m_buffer.data() + m_buffer.size();
+    return !bytes.empty() && bytes.data() >= m_buffer.data() &&
+           bytes.data() < m_buffer.data() + m_buffer.size();
 }
 
 void DictEntries::Set(std::string_view key, std::string_view value) {
@@ -107,14 +114,16 @@ void DictEntries::Set(std::string_view key, std::string_view value) {
 bool DictEntries::Erase(std::string_view key) {
     Probe probe = ProbeOf(key);
     size_t freed;
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), probe,
-                               [this](const Entry& entry, const Probe& p) { return Less(entry.key, p); });
+    auto it =
+        std::lower_bound(m_sorted.begin(), m_sorted.end(), probe,
+                         [this](const Entry& entry, const Probe& p) { return Less(entry.key, p); });
     if (it != m_sorted.end() && !Less(probe, it->key)) {
         freed = it->key.slice.size + it->value.size;
         m_sorted.erase(it);  // a removal saves the whole file anyway
     } else {
         auto recent = m_recent.find(probe);
-        if (recent == m_recent.end()) return false;
+        if (recent == m_recent.end())
+            return false;
         freed = recent->first.slice.size + recent->second.size;
         m_recent.erase(recent);
     }
@@ -141,14 +150,16 @@ void DictEntries::MergeRecent() {
         }
         merged.push_back(entry);
     }
-    for (; recent != m_recent.end(); ++recent) merged.push_back({recent->first, recent->second});
+    for (; recent != m_recent.end(); ++recent)
+        merged.push_back({recent->first, recent->second});
     m_sorted = std::move(merged);
     m_recent.clear();
 }
 
 void DictEntries::AddGarbage(size_t bytes) {
     m_garbage += bytes;
-    if (m_garbage > kMinGarbage && m_garbage > m_buffer.size() / 2) Rebuild();
+    if (m_garbage > kMinGarbage && m_garbage > m_buffer.size() / 2)
+        Rebuild();
 }
 
 void DictEntries::Rebuild() {

@@ -59,7 +59,8 @@ public:
             }
             f(View(entry.key.slice), View(entry.value));
         }
-        for (; recent != m_recent.end(); ++recent) f(View(recent->first.slice), View(recent->second));
+        for (; recent != m_recent.end(); ++recent)
+            f(View(recent->first.slice), View(recent->second));
     }
 
 private:

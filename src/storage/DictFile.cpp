@@ -18,7 +18,9 @@ using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 }  // namespace
 
-bool DictFile::IsAccessDenied(int error) { return error == EACCES || error == EPERM || error == EISDIR; }
+bool DictFile::IsAccessDenied(int error) {
+    return error == EACCES || error == EPERM || error == EISDIR;
+}
 
 void DictFile::Fail(std::string_view prefix, const std::string& path, std::string_view message) {
     FileHelper::RemoveFile(path);
@@ -64,4 +66,3 @@ DictFile::ReadResult DictFile::ReadAll(const std::string& path, std::string& byt
     bytes.resize(got);  // a file that shrank meanwhile reads as cut short
     return ReadResult::Read;
 }
-

@@ -22,7 +22,9 @@ DictWriter::DictWriter(std::string path) : m_path(std::move(path)) {
     m_buffer = std::make_unique<char[]>(kBufferSize);
 }
 
-DictWriter::~DictWriter() { Close(); }
+DictWriter::~DictWriter() {
+    Close();
+}
 
 void DictWriter::Flush() {
     if (m_used > 0 && m_error == 0 && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used) {
@@ -32,9 +34,11 @@ void DictWriter::Flush() {
 }
 
 void DictWriter::WriteSlow(std::string_view bytes) {
-    if (m_file == nullptr) return;
+    if (m_file == nullptr)
+        return;
     while (!bytes.empty()) {
-        if (m_used == kBufferSize) Flush();
+        if (m_used == kBufferSize)
+            Flush();
         size_t count = std::min(bytes.size(), kBufferSize - m_used);
         std::memcpy(m_buffer.get() + m_used, bytes.data(), count);
         m_used += count;
@@ -43,11 +47,13 @@ void DictWriter::WriteSlow(std::string_view bytes) {
 }
 
 bool DictWriter::Close() {
-    if (m_file == nullptr) return false;
+    if (m_file == nullptr)
+        return false;
     Flush();
     FILE* file = m_file;
     m_file = nullptr;
-    if (std::fclose(file) != 0 && m_error == 0) m_error = errno != 0 ? errno : EIO;
+    if (std::fclose(file) != 0 && m_error == 0)
+        m_error = errno != 0 ? errno : EIO;
     if (m_error != 0) {
         DictFile::Fail(DictFile::kParsePrefix, m_path, std::strerror(m_error));
         return false;
@@ -56,7 +62,8 @@ bool DictWriter::Close() {
 }
 
 void DictWriter::Abandon(std::string_view message) {
-    if (m_file == nullptr) return;
+    if (m_file == nullptr)
+        return;
     std::fclose(m_file);
     m_file = nullptr;
     DictFile::Fail(DictFile::kParsePrefix, m_path, message);

@@ -17,7 +17,9 @@ namespace {
 
 class FileHelperTest : public testing_support::EngineTest {
 protected:
-    std::string PathOf(const std::string& name) { return engine::Application::persistentDataPath() + "/" + name; }
+    std::string PathOf(const std::string& name) {
+        return engine::Application::persistentDataPath() + "/" + name;
+    }
 };
 
 TEST_F(FileHelperTest, DeletesAnExistingFile) {
@@ -58,9 +60,11 @@ public:
             flags |= FS_IMMUTABLE_FL;
             m_immutable = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         }
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         if (!m_immutable && geteuid() != 0) {
-            fs::permissions(fs::path(path).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+            fs::permissions(fs::path(path).parent_path(),
+                            fs::perms::owner_read | fs::perms::owner_exec);
             m_readOnlyDirectory = true;
         }
     }
@@ -74,7 +78,8 @@ public:
                 flags &= ~FS_IMMUTABLE_FL;
                 ioctl(fd, FS_IOC_SETFLAGS, &flags);
             }
-            if (fd >= 0) close(fd);
+            if (fd >= 0)
+                close(fd);
             m_immutable = false;
         }
         if (m_readOnlyDirectory) {
@@ -94,7 +99,8 @@ TEST_F(FileHelperTest, AFailedDeletionIsLoggedWithPathAndReason) {
     std::string path = PathOf("locked/a.bin");
     std::ofstream(path) << "x";
     Undeletable guard(path);
-    if (!guard.active()) GTEST_SKIP() << "cannot make a file undeletable here";
+    if (!guard.active())
+        GTEST_SKIP() << "cannot make a file undeletable here";
 
     EXPECT_FALSE(FileHelper::RemoveFile(path));
     guard.Undo();

@@ -2,8 +2,8 @@
 #include "engine/core/World.h"
 #include "platform/Channels.h"
 #include "platform/PlatformInterface.h"
-#include "support/TempSettings.h"
 #include "support/EngineTest.h"
+#include "support/TempSettings.h"
 
 #include <gmock/gmock.h>
 

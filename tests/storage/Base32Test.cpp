@@ -12,21 +12,39 @@
 struct Base32Internals {
     static int GetEncode32Length(int bytes) { return Base32::GetEncode32Length(bytes); }
     static int GetDecode32Length(int bytes) { return Base32::GetDecode32Length(bytes); }
-    static bool Encode32(std::span<const uint8_t> in, std::span<uint8_t> out) { return Base32::Encode32(in, out); }
-    static bool Decode32(std::span<const uint8_t> in, std::span<uint8_t> out) { return Base32::Decode32(in, out); }
-    static bool Map32(std::span<uint8_t> symbols, std::string_view alphabet) { return Base32::Map32(symbols, alphabet); }
+    static bool Encode32(std::span<const uint8_t> in, std::span<uint8_t> out) {
+        return Base32::Encode32(in, out);
+    }
+    static bool Decode32(std::span<const uint8_t> in, std::span<uint8_t> out) {
+        return Base32::Decode32(in, out);
+    }
+    static bool Map32(std::span<uint8_t> symbols, std::string_view alphabet) {
+        return Base32::Map32(symbols, alphabet);
+    }
 };
 
 namespace {
 
-std::string Alphabet() { return Base32::ReadAlphabet(engine::Settings::Instance()); }
+std::string Alphabet() {
+    return Base32::ReadAlphabet(engine::Settings::Instance());
+}
 
 TEST(Base32, DecodeUndoesEncodeForEveryKindOfValue) {
-    std::vector<int32_t> values = {0, 1, -1, 31, 32, 255, 256, std::numeric_limits<int32_t>::max(),
-                                   std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1};
-    for (int shift = 0; shift < 32; ++shift) values.push_back(static_cast<int32_t>(1u << shift));
+    std::vector<int32_t> values = {0,
+                                   1,
+                                   -1,
+                                   31,
+                                   32,
+                                   255,
+                                   256,
+                                   std::numeric_limits<int32_t>::max(),
+                                   std::numeric_limits<int32_t>::min(),
+                                   std::numeric_limits<int32_t>::min() + 1};
+    for (int shift = 0; shift < 32; ++shift)
+        values.push_back(static_cast<int32_t>(1u << shift));
     std::mt19937 random(3);
-    for (int i = 0; i < 100000; ++i) values.push_back(static_cast<int32_t>(random()));
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(static_cast<int32_t>(random()));
 
     std::string alphabet = Alphabet();
     for (int32_t v : values) {
@@ -44,12 +62,14 @@ TEST(Base32, EncodesLeastSignificantByteFirstInTheConfiguredAlphabet) {
     // Byte 0x01 first: bits 00000 00100 00000 ...
     EXPECT_EQ(Base32::Encode(1), (std::string{a[0], a[4], a[0], a[0], a[0], a[0], a[0]}));
     // 0x80 as the fourth byte is bit 15 of the 40: the lowest bit of symbol 4.
-    EXPECT_EQ(Base32::Encode(std::numeric_limits<int32_t>::min()), std::string(4, a[0]) + a[1] + std::string(2, a[0]));
+    EXPECT_EQ(Base32::Encode(std::numeric_limits<int32_t>::min()),
+              std::string(4, a[0]) + a[1] + std::string(2, a[0]));
 }
 
 TEST(Base32, DecodeIsZeroForTextsOfTheWrongLength) {
     std::string text = Base32::Encode(123456);
-    for (const std::string& s : {text.substr(0, 6), text + text[0], std::string(), text.substr(0, 1)}) {
+    for (const std::string& s :
+         {text.substr(0, 6), text + text[0], std::string(), text.substr(0, 1)}) {
         EXPECT_EQ(Base32::Decode(s), 0) << s;
     }
 }
@@ -66,8 +86,9 @@ TEST(Base32, TheLowThreeBitsOfTheLastSymbolAndUnknownCharactersDoNotCount) {
     }
     // Characters outside the alphabet, lower case and non-ASCII ones among them, count as a[0].
     std::string zeroFirst = std::string(1, a[0]) + text.substr(1);
-    for (const std::string& unknown : {std::string("L"), std::string("o"), std::string("1"),
-                                       std::string(1, static_cast<char>(std::tolower(a[0]))), std::string("\xE4\xB8\xAD")}) {
+    for (const std::string& unknown :
+         {std::string("L"), std::string("o"), std::string("1"),
+          std::string(1, static_cast<char>(std::tolower(a[0]))), std::string("\xE4\xB8\xAD")}) {
         EXPECT_EQ(Base32::Decode(unknown + text.substr(1)), Base32::Decode(zeroFirst)) << unknown;
     }
 }
@@ -114,7 +135,8 @@ TEST(Base32, SettingsRefuseAnAlphabetThatBreaksTheRule) {
             EXPECT_NE(std::string(e.what()).find(file.path()), std::string::npos) << e.what();
         }
     }
-    testing_support::TempSettings sorted(R"({"base32": {"alphabet": "ABCDEFGHIJKMNPQRSTUVWXYZ23456789"}})");
+    testing_support::TempSettings sorted(
+        R"({"base32": {"alphabet": "ABCDEFGHIJKMNPQRSTUVWXYZ23456789"}})");
     EXPECT_EQ(Base32::ReadAlphabet(sorted.Load()), "ABCDEFGHIJKMNPQRSTUVWXYZ23456789");
 }
 

@@ -21,7 +21,8 @@ uint64_t Bits(const Block& block) {
 
 Block BlockOf(uint64_t bits) {
     Block block;
-    for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        block[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
     return block;
 }
 
@@ -31,7 +32,8 @@ std::string Chars(uint64_t bits) {
 }
 
 // One block through the calling order the block string cipher uses.
-uint64_t Encipher(const DesEncryption::SBoxTable& table, std::string_view key, std::string_view msg) {
+uint64_t Encipher(const DesEncryption::SBoxTable& table, std::string_view key,
+                  std::string_view msg) {
     DesEncryption des(table);
     des.Reset();
     des.SetKey(key);
@@ -54,7 +56,9 @@ uint64_t Decipher(const DesEncryption::SBoxTable& table, std::string_view key, u
     return des.m_bDecipher;
 }
 
-const DesEncryption::SBoxTable& Standard() { return DesEncryption::StandardSBoxes(); }
+const DesEncryption::SBoxTable& Standard() {
+    return DesEncryption::StandardSBoxes();
+}
 
 TEST(DesEncryption, ReproducesThePublishedVectorsWithTheStandardBoxes) {
     struct Vector {
@@ -67,7 +71,8 @@ TEST(DesEncryption, ReproducesThePublishedVectorsWithTheStandardBoxes) {
         {0x0123456789ABCDEF, 0x4E6F772069732074, 0x3FA40E8A984D4815},
     };
     for (const auto& v : vectors) {
-        EXPECT_EQ(Encipher(Standard(), Chars(v.key), Chars(v.plain)), v.cipher) << std::hex << v.key;
+        EXPECT_EQ(Encipher(Standard(), Chars(v.key), Chars(v.plain)), v.cipher)
+            << std::hex << v.key;
         EXPECT_EQ(Decipher(Standard(), Chars(v.key), v.cipher), v.plain) << std::hex << v.key;
     }
 }
@@ -80,12 +85,15 @@ TEST(DesEncryption, AgreesWithOpenSslForRandomKeysAndBlocks) {
         OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
         OSSL_PROVIDER* fallback = OSSL_PROVIDER_load(nullptr, "default");
         ~Providers() {
-            if (legacy) OSSL_PROVIDER_unload(legacy);
-            if (fallback) OSSL_PROVIDER_unload(fallback);
+            if (legacy)
+                OSSL_PROVIDER_unload(legacy);
+            if (fallback)
+                OSSL_PROVIDER_unload(fallback);
         }
     };
     static Providers providers;
-    if (providers.legacy == nullptr) GTEST_SKIP() << "OpenSSL's legacy provider (DES) is not installed";
+    if (providers.legacy == nullptr)
+        GTEST_SKIP() << "OpenSSL's legacy provider (DES) is not installed";
     EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-ECB", nullptr);
     ASSERT_NE(cipher, nullptr);
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
@@ -117,7 +125,8 @@ public:
     uint64_t Run(uint64_t keyWord, uint64_t blockWord, bool decipher) const {
         std::vector<bool> key = ToBits(keyWord, 64), block = ToBits(blockWord, 64);
         std::vector<bool> c(28), d(28);
-        for (int i = 0; i < 28; ++i) c[i] = key[kC0[i] - 1], d[i] = key[kD0[i] - 1];
+        for (int i = 0; i < 28; ++i)
+            c[i] = key[kC0[i] - 1], d[i] = key[kD0[i] - 1];
         std::vector<std::vector<bool>> subkeys;
         for (int j = 0; j < 16; ++j) {
             for (int s = 0; s < kKeyOff[j]; ++s) {
@@ -127,46 +136,55 @@ public:
             std::vector<bool> joined(c);
             joined.insert(joined.end(), d.begin(), d.end());
             std::vector<bool> subkey(48);
-            for (int l = 0; l < 48; ++l) subkey[l] = joined[kDi[l] - 1];
+            for (int l = 0; l < 48; ++l)
+                subkey[l] = joined[kDi[l] - 1];
             subkeys.push_back(subkey);
         }
         std::vector<bool> left(32), right(32);
-        for (int i = 0; i < 32; ++i) left[i] = block[kIp[i] - 1], right[i] = block[kIp[i + 32] - 1];
+        for (int i = 0; i < 32; ++i)
+            left[i] = block[kIp[i] - 1], right[i] = block[kIp[i + 32] - 1];
         for (int round = 0; round < 16; ++round) {
             std::vector<bool> f = Function(right, subkeys[decipher ? 15 - round : round]);
-            for (int i = 0; i < 32; ++i) f[i] = f[i] != left[i];
+            for (int i = 0; i < 32; ++i)
+                f[i] = f[i] != left[i];
             left = right;
             right = f;
         }
         std::vector<bool> joined(right);
         joined.insert(joined.end(), left.begin(), left.end());
         std::vector<bool> out(64);
-        for (int j = 0; j < 64; ++j) out[j] = joined[kBackIp[j] - 1];
+        for (int j = 0; j < 64; ++j)
+            out[j] = joined[kBackIp[j] - 1];
         return FromBits(out);
     }
 
 private:
     std::vector<bool> Function(const std::vector<bool>& r, const std::vector<bool>& subkey) const {
         std::vector<bool> x(48), s(32), out(32);
-        for (int i = 0; i < 48; ++i) x[i] = r[kE[i] - 1] != subkey[i];
+        for (int i = 0; i < 48; ++i)
+            x[i] = r[kE[i] - 1] != subkey[i];
         for (int b = 0; b < 8; ++b) {
             auto bit = [&](int k) { return int(x[6 * b + k]); };
             int row = bit(0) * 2 + bit(5);
             int column = bit(1) * 8 + bit(2) * 4 + bit(3) * 2 + bit(4);
             int value = m_table[b][row * 16 + column];
-            for (int k = 0; k < 4; ++k) s[4 * b + k] = (value >> (3 - k)) & 1;
+            for (int k = 0; k < 4; ++k)
+                s[4 * b + k] = (value >> (3 - k)) & 1;
         }
-        for (int i = 0; i < 32; ++i) out[i] = s[kP[i] - 1];
+        for (int i = 0; i < 32; ++i)
+            out[i] = s[kP[i] - 1];
         return out;
     }
     static std::vector<bool> ToBits(uint64_t word, int width) {
         std::vector<bool> bits(width);
-        for (int i = 0; i < width; ++i) bits[i] = (word >> (width - 1 - i)) & 1;
+        for (int i = 0; i < width; ++i)
+            bits[i] = (word >> (width - 1 - i)) & 1;
         return bits;
     }
     static uint64_t FromBits(const std::vector<bool>& bits) {
         uint64_t word = 0;
-        for (bool b : bits) word = (word << 1) | b;
+        for (bool b : bits)
+            word = (word << 1) | b;
         return word;
     }
 
@@ -174,10 +192,10 @@ private:
                                     62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
                                     57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
                                     61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
-    static constexpr int kBackIp[64] = {40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
-                                        38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
-                                        36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
-                                        34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
+    static constexpr int kBackIp[64] = {
+        40, 8,  48, 16, 56, 24, 64, 32, 39, 7,  47, 15, 55, 23, 63, 31, 38, 6,  46, 14, 54, 22,
+        62, 30, 37, 5,  45, 13, 53, 21, 61, 29, 36, 4,  44, 12, 52, 20, 60, 28, 35, 3,  43, 11,
+        51, 19, 59, 27, 34, 2,  42, 10, 50, 18, 58, 26, 33, 1,  41, 9,  49, 17, 57, 25};
     static constexpr int kC0[28] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18,
                                     10, 2,  59, 51, 43, 35, 27, 19, 11, 3,  60, 52, 44, 36};
     static constexpr int kD0[28] = {63, 55, 47, 39, 31, 23, 15, 7,  62, 54, 46, 38, 30, 22,
@@ -207,7 +225,8 @@ TEST(DesEncryption, TheConfiguredTableMatchesTheBitwiseTransformAndChangesTheCip
         ASSERT_EQ(cipher, reference.Run(key, plain, false)) << i;
         ASSERT_EQ(reference.Run(key, cipher, true), plain) << i;
         ASSERT_EQ(Decipher(configured, Chars(key), cipher), plain) << i;
-        if (cipher != Encipher(Standard(), Chars(key), Chars(plain))) ++differing;
+        if (cipher != Encipher(Standard(), Chars(key), Chars(plain)))
+            ++differing;
     }
     // Each round meets a changed entry with a chance of 1/64 per entry: about 4 in 10 blocks
     // change over 16 rounds.
@@ -220,7 +239,8 @@ TEST(DesEncryption, KeysAndBlocksArePaddedWithZerosAndCountByTheirLowByte) {
     uint64_t expected = Encipher(table, key8, std::string("x\0\0\0\0\0\0\0", 8));
     EXPECT_EQ(Encipher(table, "ab", "x"), expected);
     // The low bit of each key byte is parity and has no effect.
-    EXPECT_EQ(Encipher(table, std::string("ac\1\1\1\1\1\1", 8), std::string("x\0\0\0\0\0\0\0", 8)), expected);
+    EXPECT_EQ(Encipher(table, std::string("ac\1\1\1\1\1\1", 8), std::string("x\0\0\0\0\0\0\0", 8)),
+              expected);
 
     DesEncryption des(table);
     des.Reset();
@@ -244,8 +264,10 @@ TEST(DesEncryption, TooLongKeysAndBlocksAreIgnored) {
 }
 
 TEST(DesEncryption, TableChangesComeFromTheSettingsAndAreChecked) {
-    auto table = DesEncryption::ReadSBoxes(testing_support::TempSettings(R"({"des": {"sboxChanges": [
-        {"box": 0, "index": 0, "value": 3}, {"box": 7, "index": 63, "value": 0}]}})").Load());
+    auto table =
+        DesEncryption::ReadSBoxes(testing_support::TempSettings(R"({"des": {"sboxChanges": [
+        {"box": 0, "index": 0, "value": 3}, {"box": 7, "index": 63, "value": 0}]}})")
+                                      .Load());
     auto expected = Standard();
     expected[0][0] = 3;
     expected[7][63] = 0;
@@ -263,7 +285,8 @@ TEST(DesEncryption, TableChangesComeFromTheSettingsAndAreChecked) {
         {R"({"box": 0, "value": 0})", "des.sboxChanges[0].index"},
     };
     for (const auto& b : bad) {
-        testing_support::TempSettings file(std::string(R"({"des": {"sboxChanges": [)") + b.change + "]}}");
+        testing_support::TempSettings file(std::string(R"({"des": {"sboxChanges": [)") + b.change +
+                                           "]}}");
         try {
             DesEncryption::ReadSBoxes(file.Load());
             ADD_FAILURE() << b.change;

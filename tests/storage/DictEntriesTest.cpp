@@ -23,7 +23,8 @@ TEST(DictEntries, BehavesLikeAnOrderedMap) {
         // Short keys come back often and share prefixes; long ones go past the 8 bytes that
         // are compared as a number.
         std::string key(random() % 4 ? 1 + random() % 3 : 4 + random() % 9, 'a');
-        for (char& c : key) c = static_cast<char>("ab\0\xff"[random() % 4]);
+        for (char& c : key)
+            c = static_cast<char>("ab\0\xff"[random() % 4]);
         return key;
     };
     for (int step = 0; step < 20000; ++step) {
@@ -38,7 +39,8 @@ TEST(DictEntries, BehavesLikeAnOrderedMap) {
                 std::vector<std::pair<DictEntries::Slice, DictEntries::Slice>> records;
                 for (int i = 0; i < 5; ++i) {
                     std::string k = randomKey(), v(random() % 3, 'v');
-                    records.push_back({{file.size(), k.size()}, {file.size() + k.size(), v.size()}});
+                    records.push_back(
+                        {{file.size(), k.size()}, {file.size() + k.size(), v.size()}});
                     file += k + v;
                     model[k] = v;
                 }
@@ -49,7 +51,8 @@ TEST(DictEntries, BehavesLikeAnOrderedMap) {
                 break;
             }
             default: {
-                std::string value(key.size() <= 3 && random() % 2 ? 2000 : 1, static_cast<char>('0' + step % 10));
+                std::string value(key.size() <= 3 && random() % 2 ? 2000 : 1,
+                                  static_cast<char>('0' + step % 10));
                 entries.Set(key, value);
                 model[key] = value;
             }
@@ -61,14 +64,17 @@ TEST(DictEntries, BehavesLikeAnOrderedMap) {
             ASSERT_EQ(*found, it->second) << step;
         }
         if (step % 1000 == 0) {
-            ASSERT_EQ(Contents(entries), (std::vector<std::pair<std::string, std::string>>(model.begin(), model.end())));
+            ASSERT_EQ(Contents(entries), (std::vector<std::pair<std::string, std::string>>(
+                                             model.begin(), model.end())));
         }
     }
     EXPECT_EQ(entries.size(), model.size());
-    EXPECT_EQ(Contents(entries), (std::vector<std::pair<std::string, std::string>>(model.begin(), model.end())));
+    EXPECT_EQ(Contents(entries),
+              (std::vector<std::pair<std::string, std::string>>(model.begin(), model.end())));
     // Replaced bytes were reclaimed: the buffer holds little more than the live entries.
     size_t live = 0;
-    for (const auto& [k, v] : model) live += k.size() + v.size();
+    for (const auto& [k, v] : model)
+        live += k.size() + v.size();
     EXPECT_LT(entries.buffer().size(), 2 * live + 64 * 1024);
 
     entries.Clear();
@@ -84,7 +90,8 @@ TEST(DictEntries, KeysSetOutOfOrderComeOutSorted) {
         entries.Set(key, std::to_string(i));
         model[key] = std::to_string(i);
     }
-    EXPECT_EQ(Contents(entries), (std::vector<std::pair<std::string, std::string>>(model.begin(), model.end())));
+    EXPECT_EQ(Contents(entries),
+              (std::vector<std::pair<std::string, std::string>>(model.begin(), model.end())));
     EXPECT_EQ(*entries.Find("key1234"), "1234");
 }
 

@@ -15,14 +15,14 @@ namespace testing_support {
 // Little-endian 32-bit integer, as the dictionary files hold them.
 inline std::string I32(int32_t value) {
     auto bits = static_cast<uint32_t>(value);
-    return std::string{static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
-                       static_cast<char>(bits >> 24)};
+    return std::string{static_cast<char>(bits), static_cast<char>(bits >> 8),
+                       static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
 }
 
 // A record of two length-prefixed byte strings.
 inline std::string Record(std::string_view key, std::string_view value) {
-    return I32(static_cast<int32_t>(key.size())) + std::string(key) + I32(static_cast<int32_t>(value.size())) +
-           std::string(value);
+    return I32(static_cast<int32_t>(key.size())) + std::string(key) +
+           I32(static_cast<int32_t>(value.size())) + std::string(value);
 }
 
 // A fresh world whose writable directory holds the dictionary files of one test.

@@ -26,7 +26,9 @@ TEST_F(EncryptedDictTest, ValuesAreEncipheredKeysArePlainIntegers) {
     EXPECT_EQ(dict->GetEncodedCodes(8), "");
 
     dict->Serialize();  // the empty value of key 7 is not written
-    EXPECT_EQ(ReadFile("e.dat"), I32(1) + IntRecord(-5, coded) + IntRecord(1000, EncryptionHandler::Encrypt("\xE4\xB8\xAD\xE6\x96\x87")));
+    EXPECT_EQ(ReadFile("e.dat"),
+              I32(1) + IntRecord(-5, coded) +
+                  IntRecord(1000, EncryptionHandler::Encrypt("\xE4\xB8\xAD\xE6\x96\x87")));
     auto again = EncryptedDict::Create("e.dat");
     EXPECT_EQ(again->Get(-5), "abc");
     EXPECT_EQ(again->Get(1000), "\xE4\xB8\xAD\xE6\x96\x87");
@@ -34,8 +36,10 @@ TEST_F(EncryptedDictTest, ValuesAreEncipheredKeysArePlainIntegers) {
 }
 
 TEST_F(EncryptedDictTest, ReadsRepeatedEmptyAndDamagedValues) {
-    std::string first = EncryptionHandler::Encrypt("first"), second = EncryptionHandler::Encrypt("second");
-    WriteFile("e.dat", I32(2) + IntRecord(1, first) + IntRecord(2, "") + IntRecord(3, "short") + IntRecord(1, second));
+    std::string first = EncryptionHandler::Encrypt("first"),
+                second = EncryptionHandler::Encrypt("second");
+    WriteFile("e.dat", I32(2) + IntRecord(1, first) + IntRecord(2, "") + IntRecord(3, "short") +
+                           IntRecord(1, second));
     auto dict = EncryptedDict::Create("e.dat");
     EXPECT_TRUE(Exists("e.dat"));
     EXPECT_EQ(dict->formatVersion(), 2);

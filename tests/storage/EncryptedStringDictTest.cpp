@@ -11,17 +11,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+using engine::LogType;
 using testing_support::I32;
 using testing_support::Record;
-using engine::LogType;
 
 namespace {
 
 class EncryptedStringDictTest : public testing_support::DictTest {};
 
-const std::string kChinese = "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C";  // 你好，世界
+const std::string kChinese =
+    "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C";  // 你好，世界
 
-TEST_F(EncryptedStringDictTest, AMissingFileGivesAnEmptyDictionaryAndNothingIsWrittenUntilSerialize) {
+TEST_F(EncryptedStringDictTest,
+       AMissingFileGivesAnEmptyDictionaryAndNothingIsWrittenUntilSerialize) {
     auto dict = EncryptedStringDict::Create("d.dat", true);
     EXPECT_TRUE(dict->IsEmpty());
     EXPECT_EQ(dict->formatVersion(), 1);
@@ -43,8 +45,8 @@ TEST_F(EncryptedStringDictTest, EncipheredFileHoldsOnlyCipherTextAndReadsBack) {
     auto dict = EncryptedStringDict::Create("d.dat", true);
     dict->Set("name", kChinese);
     dict->Serialize();
-    EXPECT_EQ(ReadFile("d.dat"),
-              I32(1) + Record(EncryptionHandler::Encrypt("name"), EncryptionHandler::Encrypt(kChinese)));
+    EXPECT_EQ(ReadFile("d.dat"), I32(1) + Record(EncryptionHandler::Encrypt("name"),
+                                                 EncryptionHandler::Encrypt(kChinese)));
 
     auto again = EncryptedStringDict::Create("d.dat", true);
     EXPECT_EQ(again->Get("name"), kChinese);
@@ -213,13 +215,16 @@ TEST_F(EncryptedStringDictTest, FailuresToOpenAndToWriteDeleteAndLog) {
     // Reading refuses what is not a regular file: a device could block or never end.
     std::filesystem::create_symlink("/dev/zero", PathOf("zero.dat"));
     EXPECT_TRUE(EncryptedStringDict::Create("zero.dat", false)->IsEmpty());
-    EXPECT_EQ(CountLog(LogType::Error, "read file " + PathOf("zero.dat") + " exception: not a regular file"), 1);
+    EXPECT_EQ(CountLog(LogType::Error,
+                       "read file " + PathOf("zero.dat") + " exception: not a regular file"),
+              1);
 }
 
 // Sets or clears the immutable flag; false where the file system or the user cannot.
 bool SetImmutable(const std::string& path, bool immutable) {
     int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     int flags = 0;
     bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     if (done) {
@@ -233,7 +238,8 @@ bool SetImmutable(const std::string& path, bool immutable) {
 TEST_F(EncryptedStringDictTest, AFileWeMayNotWriteIsLeftAloneAndTheCallerIsTold) {
     WriteFile("d.dat", I32(1) + Record("a", "1"));
     auto dict = EncryptedStringDict::Create("d.dat", false);
-    if (!SetImmutable(PathOf("d.dat"), true)) GTEST_SKIP() << "cannot make a file immutable here";
+    if (!SetImmutable(PathOf("d.dat"), true))
+        GTEST_SKIP() << "cannot make a file immutable here";
     dict->Set("b", "2");
     EXPECT_THROW(dict->Serialize(), std::system_error);
     SetImmutable(PathOf("d.dat"), false);

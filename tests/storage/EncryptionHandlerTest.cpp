@@ -2,8 +2,8 @@
 #include "storage/DesEncryption.h"
 #include "storage/EncryptionHandler.h"
 #include "storage/EncryptionHelper.h"
-#include "support/TempSettings.h"
 #include "storage/TextEncoding.h"
+#include "support/TempSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,15 @@ TEST(EncryptionHandler, Md5MatchesRfc1321) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
-        {"\xE4\xB8\xAD\xE6\x96\x87", "a7bac2239fcdcb3a067903d8077c4a07"},  // UTF-8 bytes of Chinese text
+        {"\xE4\xB8\xAD\xE6\x96\x87",
+         "a7bac2239fcdcb3a067903d8077c4a07"},  // UTF-8 bytes of Chinese text
     };
-    for (const auto& c : cases) EXPECT_EQ(EncryptionHandler::GetMD5(c.text), c.digest) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(EncryptionHandler::GetMD5(c.text), c.digest) << c.text;
 }
 
 TEST(EncryptionHandler, Md5OfAFileOrEmptyWhenThereIsNone) {
@@ -60,8 +63,10 @@ TEST(EncryptionHandler, HmacSha256MatchesPublishedVectors) {
         const char* digest;
     };
     const Case cases[] = {
-        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
-        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(20, '\x0b'), "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
         {"", "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
         {"key", "The quick brown fox jumps over the lazy dog",
          "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8"},
@@ -75,7 +80,8 @@ TEST(EncryptionHandler, HmacSha256MatchesPublishedVectors) {
     // Key and data go through ASCII: each other character is one '?'.
     EXPECT_EQ(EncryptionHandler::GetHMAC_SHA256HEX("k", "\xE4\xB8\xAD"),
               "5960d61318b330c6555b6e019c57bd9497c2891507d186d1248850a41a5341e7");
-    EXPECT_EQ(EncryptionHandler::GetHMAC_SHA256HEX("\xE4\xB8\xAD", "x"), EncryptionHandler::GetHMAC_SHA256HEX("?", "x"));
+    EXPECT_EQ(EncryptionHandler::GetHMAC_SHA256HEX("\xE4\xB8\xAD", "x"),
+              EncryptionHandler::GetHMAC_SHA256HEX("?", "x"));
 }
 
 TEST(EncryptionHandler, HmacSha1UsesTheKeyOfTheSettings) {
@@ -90,9 +96,11 @@ TEST(EncryptionHandler, HmacSha1UsesTheKeyOfTheSettings) {
          "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00"},
     };
     for (const auto& c : cases) {
-        testing_support::TempSettings file(std::string(R"({"hmacSha1": {"key": ")") + c.keyJson + "\"}}");
+        testing_support::TempSettings file(std::string(R"({"hmacSha1": {"key": ")") + c.keyJson +
+                                           "\"}}");
         testing_support::ProcessSettingsOverride use(file.path());
-        EXPECT_EQ(EncryptionHandler::GetHMAC_SHA1(c.data), TextEncoding::Utf8WithReplacement(FromHex(c.digest)));
+        EXPECT_EQ(EncryptionHandler::GetHMAC_SHA1(c.data),
+                  TextEncoding::Utf8WithReplacement(FromHex(c.digest)));
     }
 }
 
@@ -101,7 +109,8 @@ TEST(EncryptionHandler, CipherTextLengthIsWholeBlocks) {
         size_t plain, cipher;
     };
     for (auto c : {Case{1, 8}, Case{8, 8}, Case{9, 16}, Case{16, 16}, Case{17, 24}}) {
-        EXPECT_EQ(EncryptionHandler::Encrypt(std::string(c.plain, 'x')).size(), c.cipher) << c.plain;
+        EXPECT_EQ(EncryptionHandler::Encrypt(std::string(c.plain, 'x')).size(), c.cipher)
+            << c.plain;
     }
     EXPECT_EQ(EncryptionHandler::Encrypt(""), "");
 }
@@ -124,10 +133,15 @@ TEST(EncryptionHandler, EncryptIsTheConfiguredDesOverZeroPaddedBlocks) {
 
 TEST(EncryptionHandler, DecryptRoundTripsTextWithoutZeroCharacters) {
     const std::string texts[] = {
-        "a", "12345678", "hello, world", "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C",  // Chinese
-        "\xF0\x9F\x98\x80 emoji", std::string(1000, 'z') + "\xC3\xA9",
+        "a",
+        "12345678",
+        "hello, world",
+        "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C",  // Chinese
+        "\xF0\x9F\x98\x80 emoji",
+        std::string(1000, 'z') + "\xC3\xA9",
     };
-    for (const auto& text : texts) EXPECT_EQ(EncryptionHandler::Decrypt(EncryptionHandler::Encrypt(text)), text);
+    for (const auto& text : texts)
+        EXPECT_EQ(EncryptionHandler::Decrypt(EncryptionHandler::Encrypt(text)), text);
 
     EXPECT_EQ(EncryptionHandler::Decrypt(EncryptionHandler::Encrypt(std::string("a\0b", 3))), "ab");
     EXPECT_EQ(EncryptionHandler::Decrypt(EncryptionHandler::Encrypt("abcdefgh").substr(0, 7)), "");
@@ -137,7 +151,8 @@ TEST(EncryptionHandler, DecryptRoundTripsTextWithoutZeroCharacters) {
 TEST(EncryptionHandler, DecryptOfDamagedCipherTextIsValidText) {
     for (uint8_t seed = 0; seed < 32; ++seed) {
         std::string garbage(16, '\0');
-        for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(seed * 37 + i * 101);
+        for (size_t i = 0; i < garbage.size(); ++i)
+            garbage[i] = static_cast<char>(seed * 37 + i * 101);
         EXPECT_TRUE(TextEncoding::IsValidUtf8(EncryptionHandler::Decrypt(garbage)));
     }
 }

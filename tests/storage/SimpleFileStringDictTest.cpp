@@ -15,7 +15,8 @@ TEST_F(SimpleFileStringDictTest, WritesEveryEntryAsUtf8AndReadsItBack) {
     dict->Set("empty", "");
     dict->Set(chinese, chinese);
     dict->Serialize();
-    EXPECT_EQ(ReadFile("s.dat"), I32(1) + Record("", "no key") + Record("empty", "") + Record(chinese, chinese));
+    EXPECT_EQ(ReadFile("s.dat"),
+              I32(1) + Record("", "no key") + Record("empty", "") + Record(chinese, chinese));
 
     auto again = SimpleFileStringDict::Create("s.dat");
     EXPECT_EQ(again->Get(chinese), chinese);

@@ -12,12 +12,16 @@ TEST(TextEncoding, MalformedUtf8BecomesOneReplacementPerMaximalSubpart) {
     };
     const Case cases[] = {
         {"plain \xE4\xB8\xAD \xF0\x9F\x98\x80", "plain \xE4\xB8\xAD \xF0\x9F\x98\x80"},
-        {"a\x80" "b", "a" + kFffd + "b"},                     // lone continuation byte
-        {"\xE4\xB8", kFffd},                                   // cut short: one subpart
-        {"\xE4\xB8" "a", kFffd + "a"},
-        {"\xC0\xAF", kFffd + kFffd},                           // overlong lead is never valid
-        {"\xED\xA0\x80", kFffd + kFffd + kFffd},               // surrogate
-        {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},   // above U+10FFFF
+        {"a\x80"
+         "b",
+         "a" + kFffd + "b"},  // lone continuation byte
+        {"\xE4\xB8", kFffd},  // cut short: one subpart
+        {"\xE4\xB8"
+         "a",
+         kFffd + "a"},
+        {"\xC0\xAF", kFffd + kFffd},                          // overlong lead is never valid
+        {"\xED\xA0\x80", kFffd + kFffd + kFffd},              // surrogate
+        {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // above U+10FFFF
         {"\xF0\x9F\x98", kFffd},
         {"\xFF", kFffd},
     };
@@ -28,7 +32,10 @@ TEST(TextEncoding, MalformedUtf8BecomesOneReplacementPerMaximalSubpart) {
 }
 
 TEST(TextEncoding, AsciiAndLatin1Views) {
-    EXPECT_EQ(TextEncoding::ToAscii("a\xE4\xB8\xAD" "b\xF0\x9F\x98\x80\x80" "c"), "a?b??c");
+    EXPECT_EQ(TextEncoding::ToAscii("a\xE4\xB8\xAD"
+                                    "b\xF0\x9F\x98\x80\x80"
+                                    "c"),
+              "a?b??c");
     EXPECT_EQ(TextEncoding::Latin1ToUtf8("caf\xE9\x7F"), "caf\xC3\xA9\x7F");
 }
 
