@@ -13,6 +13,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
 #include "support/Ratio.h"
+#include "support/ScratchDirectory.h"
 
 #include <rapidjson/document.h>
 
@@ -21,8 +22,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,7 +36,8 @@ std::string KeyOf(int i) {
 
 // A content directory of kTexts small texts and a separate 50,000-entry catalog, made once.
 struct Fixture {
-    fs::path root = fs::temp_directory_path() / ("vesk-bench-content-" + std::to_string(getpid()));
+    bench::ScratchDirectory scratch{"vesk-bench-content"};
+    const fs::path& root = scratch.path();
     std::vector<std::string> keys;
     std::vector<std::string> paths;
     std::string bigCatalog;
@@ -82,10 +82,6 @@ struct Fixture {
         }
         bigCatalog = (root / "big-catalog.json").string();
         std::ofstream(bigCatalog, std::ios::binary) << engine::WriteCatalogJson(many);
-    }
-    ~Fixture() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 };
 

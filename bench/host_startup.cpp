@@ -22,6 +22,7 @@
 #include "host/LuaManager.h"
 #include "host/lua_host.h"
 #include "support/Ratio.h"
+#include "support/ScratchDirectory.h"
 #include "tools/ContentPacker.h"
 
 #include <lauxlib.h>
@@ -35,8 +36,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -93,7 +92,8 @@ void Write(const fs::path& path, const std::string& text) {
 // The source tree (the modules and the fixture's assets, its data tables among them), the
 // packed content and the same modules as plain files, made once.
 struct Fixture {
-    fs::path root = fs::temp_directory_path() / ("vesk-bench-host-" + std::to_string(getpid()));
+    bench::ScratchDirectory scratch{"vesk-bench-host"};
+    const fs::path& root = scratch.path();
     fs::path content = root / "content";
     fs::path plain = root / "plain";
     std::string entry = EntryText(kModules);
@@ -115,10 +115,6 @@ struct Fixture {
         auto packed = tools::PackContent(source.string(), content.string());
         if (!packed.ok)
             error = "content build failed: " + packed.error;
-    }
-    ~Fixture() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 };
 
@@ -235,11 +231,7 @@ void BM_HostFrame(benchmark::State& state) {
             engine::PlayerLoop::Step(0.02);
     }
 }
-BENCHMARK(BM_HostFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->MinTime(0.1)
-    ->Repetitions(15);
+BENCHMARK(BM_HostFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(15);
 
 // The baseline's one component: the frame's calls into Lua (the fixed step's and the frame's,
 // as the host relays them) through the raw C API.
@@ -292,15 +284,14 @@ void BM_RawFrame(benchmark::State& state) {
     engine::Object::DestroyImmediate(relay->gameObject());
     lua_close(L);
 }
-BENCHMARK(BM_RawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.1)->Repetitions(15);
+BENCHMARK(BM_RawFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(15);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RatioRun::Main(
-        argc, argv,
-        {{"host_startup_2000", "BM_HostStartup/iterations:10/manual_time",
-          "BM_PlainStartup/iterations:10/manual_time"},
-         {"host_frame_relay", "BM_HostFrame/min_time:0.100/repeats:15/real_time",
-          "BM_RawFrame/min_time:0.100/repeats:15/real_time"}});
+    return bench::RatioRun::Main(argc, argv,
+                                 {{"host_startup_2000", "BM_HostStartup/iterations:10/manual_time",
+                                   "BM_PlainStartup/iterations:10/manual_time"},
+                                  {"host_frame_relay", "BM_HostFrame/min_time:0.100/repeats:15",
+                                   "BM_RawFrame/min_time:0.100/repeats:15"}});
 }

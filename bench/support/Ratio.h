@@ -56,7 +56,10 @@ private:
         void ReportRuns(const std::vector<Run>& runs) override {
             for (const auto& run : runs) {
                 if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                    double time = run.GetAdjustedRealTime();
+                    // The time the benchmark says it measures: wall-clock or manual time
+                    // when it asks for them, else the CPU time of its thread.
+                    double time = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
+                                                                 : run.GetAdjustedRealTime();
                     auto [it, added] = times.emplace(run.benchmark_name(), time);
                     if (!added && time < it->second)
                         it->second = time;

@@ -20,19 +20,27 @@ namespace {
 
 // --- the class table
 
+// The static property of class `c` named by the key at index 2, or null. The stack is left
+// as it was.
+const Accessor* StaticProperty(lua_State* L, const ClassInfo* c) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c->statics);
+    lua_pushvalue(L, 2);
+    const Accessor* accessor = nullptr;
+    if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA)
+        accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return accessor;
+}
+
 // (class table, key): static properties, then the statics of the bases, then instance
 // methods (so `GameObject.SetActive(go, true)` works too).
 int ClassIndex(lua_State* L) {
     const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     for (const ClassInfo* c = cls; c; c = c->base) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, c->statics);
-        lua_pushvalue(L, 2);
-        if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
-            const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+        if (const Accessor* accessor = StaticProperty(L, c)) {
             lua_settop(L, 2);
             return CallAccessor(L, *accessor, false);
         }
-        lua_pop(L, 2);
         if (c != cls) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, c->classTable);
             lua_pushvalue(L, 2);
@@ -54,17 +62,13 @@ int ClassIndex(lua_State* L) {
 int ClassNewIndex(lua_State* L) {
     const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     for (const ClassInfo* c = cls; c; c = c->base) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, c->statics);
-        lua_pushvalue(L, 2);
-        if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
-            const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+        if (const Accessor* accessor = StaticProperty(L, c)) {
             if (!accessor->set) {
                 return luaL_error(L, "'%s' is read-only", accessor->displayName.c_str());
             }
             lua_settop(L, 3);
             return CallAccessor(L, *accessor, true);
         }
-        lua_pop(L, 2);
     }
     lua_settop(L, 3);
     lua_rawset(L, 1);
