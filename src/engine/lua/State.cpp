@@ -278,8 +278,7 @@ Ref State::Global(std::string_view name) {
 }
 
 void State::Tick() {
-    if (!m_core->released.empty())
-        detail::ReleasePending(*m_core);
+    detail::ReleasePending(*m_core);
     // Help the collector along only when the scripts have allocated since the last tick: on a
     // quiet heap a forced step finishes a whole cycle every frame, which costs far more than
     // the frame's calls.
