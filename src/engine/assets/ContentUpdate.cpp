@@ -363,21 +363,26 @@ std::string ContentSystem::remoteUrl() const {
     return url;
 }
 
-ContentHandle<std::vector<std::string>> ContentSystem::CheckForCatalogUpdates() {
-    using Ids = std::vector<std::string>;
-    if (!m_state->init)
-        return FailLater<Ids>("catalog updates checked for before Initialize");
-    Operation<ContentOutcome<Ids>> done;
-    std::weak_ptr<State> weak = m_state;
-    std::weak_ptr<Update> updates = Update::Of(*this).weak_from_this();
-    std::string base = remoteUrl();
-    m_state->RunWhenReady([weak, done, updates, base] {
+namespace {
+
+using HashAnswer = std::function<void(ContentSystem::State& state, ContentSystem::Update& update,
+                                      const std::string& hash, const std::string& error)>;
+
+// Where both catalog requests start: once the content system is ready, the server's
+// catalog.hash. A content system that failed to start, or one without a server, fails `done`
+// in the next frame (both were reported where they were found); otherwise `then` gets the
+// hash, or what went wrong with the request ("<url>: <reason>") for the caller to report.
+template <typename Outcome>
+void AfterServerHash(const std::shared_ptr<ContentSystem::State>& system,
+                     std::weak_ptr<ContentSystem::Update> updates, std::string base,
+                     Operation<Outcome> done, HashAnswer then) {
+    std::weak_ptr<ContentSystem::State> weak = system;
+    system->RunWhenReady([weak, updates, base, done, then] {
         auto state = weak.lock();
         if (!state)
             return;
         if (!state->initialized || base.empty()) {
-            done.Complete(ContentOutcome<Ids>::Failure(base.empty() ? "no content server"
-                                                                    : state->initError));
+            done.Complete(Outcome::Failure(base.empty() ? "no content server" : state->initError));
             return;
         }
         auto update = updates.lock();
@@ -385,28 +390,42 @@ ContentHandle<std::vector<std::string>> ContentSystem::CheckForCatalogUpdates() 
             return;
         std::string url = base + "/catalog.hash";
         update->Get(HttpRequest::Get(url).WithTimeout(kCatalogTimeoutSeconds),
-                    [weak, done, url](const HttpResponse& response) {
+                    [weak, updates, url, then](const HttpResponse& response) {
                         auto state = weak.lock();
-                        if (!state)
+                        auto update = updates.lock();
+                        if (!state || !update)
                             return;
                         std::string hash = Trimmed(response.body);
                         std::string error;
                         if (!response.ok())
-                            error = Describe(response);
+                            error = fmt::format("{}: {}", url, Describe(response));
                         else if (!IsLowerHex(hash, 64))
-                            error = "the answer is not a SHA-256";
-                        if (!error.empty()) {
-                            Log::Error("Content: couldn't check for catalog updates at {}: {}", url,
-                                       error);
-                            done.CompleteNow(ContentOutcome<Ids>::Failure(error));
-                            return;
-                        }
-                        Ids changed;
-                        if (!state->catalog || state->catalog->hash() != hash)
-                            changed.push_back(kMainCatalogId);
-                        done.CompleteNow(ContentOutcome<Ids>::Success(std::move(changed)));
+                            error = fmt::format("{}: not a SHA-256", url);
+                        then(*state, *update, hash, error);
                     });
     });
+}
+
+}  // namespace
+
+ContentHandle<std::vector<std::string>> ContentSystem::CheckForCatalogUpdates() {
+    using Ids = std::vector<std::string>;
+    if (!m_state->init)
+        return FailLater<Ids>("catalog updates checked for before Initialize");
+    Operation<ContentOutcome<Ids>> done;
+    AfterServerHash(
+        m_state, Update::Of(*this).weak_from_this(), remoteUrl(), done,
+        [done](State& state, Update&, const std::string& hash, const std::string& error) {
+            if (!error.empty()) {
+                Log::Error("Content: couldn't check for catalog updates: {}", error);
+                done.CompleteNow(ContentOutcome<Ids>::Failure(error));
+                return;
+            }
+            Ids changed;
+            if (!state.catalog || state.catalog->hash() != hash)
+                changed.push_back(kMainCatalogId);
+            done.CompleteNow(ContentOutcome<Ids>::Success(std::move(changed)));
+        });
     return ContentHandle<Ids>(done);
 }
 
@@ -421,7 +440,6 @@ ContentHandle<std::vector<ResourceLocator>> ContentSystem::UpdateCatalogs(
     }
     Operation<ContentOutcome<Locators>> done;
     std::weak_ptr<State> weak = m_state;
-    std::weak_ptr<Update> updates = Update::Of(*this).weak_from_this();
     std::string base = remoteUrl();
     auto fail = [done](std::string error) {
         Log::Error("Content: couldn't update the catalog: {}", error);
@@ -442,70 +460,50 @@ ContentHandle<std::vector<ResourceLocator>> ContentSystem::UpdateCatalogs(
         state->catalog = std::move(fresh);
         done.CompleteNow(ContentOutcome<Locators>::Success({std::move(locator)}));
     };
-    m_state->RunWhenReady([weak, done, updates, base, fail, adopt] {
-        auto state = weak.lock();
-        if (!state)
-            return;
-        if (!state->initialized || base.empty()) {
-            done.Complete(ContentOutcome<Locators>::Failure(base.empty() ? "no content server"
-                                                                         : state->initError));
-            return;
-        }
-        auto update = updates.lock();
-        if (!update)
-            return;
-        update->Get(
-            HttpRequest::Get(base + "/catalog.hash").WithTimeout(kCatalogTimeoutSeconds),
-            [weak, done, updates, base, fail, adopt](const HttpResponse& hashAnswer) {
-                auto state = weak.lock();
-                auto update = updates.lock();
-                if (!state || !update)
-                    return;
-                std::string hash = Trimmed(hashAnswer.body);
-                if (!hashAnswer.ok() || !IsLowerHex(hash, 64))
-                    return fail(
-                        fmt::format("{}/catalog.hash: {}", base,
-                                    hashAnswer.ok() ? "not a SHA-256" : Describe(hashAnswer)));
-                if (state->catalog && state->catalog->hash() == hash) {
-                    done.CompleteNow(ContentOutcome<Locators>::Success({}));
-                    return;
-                }
-                update->Get(
-                    HttpRequest::Get(base + "/catalog.json").WithTimeout(kCatalogTimeoutSeconds),
-                    [weak, base, hash, fail, adopt](const HttpResponse& answer) {
-                        auto state = weak.lock();
-                        if (!state)
-                            return;
-                        std::string url = base + "/catalog.json";
-                        if (!answer.ok())
-                            return fail(fmt::format("{}: {}", url, Describe(answer)));
-                        if (Sha256Hex(answer.body) != hash)
-                            return fail(fmt::format("{} does not match its catalog.hash", url));
-                        // Parsed and written on a reader thread: a catalog may be large.
-                        std::string cache = state->options.cacheDirectory;
-                        state->readers->Submit(1000, [weak, url, cache, hash, fail, adopt,
-                                                      text = answer.body]() mutable {
-                            std::string error;
-                            auto catalog = ContentCatalog::Parse(text, &error);
-                            if (catalog) {
-                                std::const_pointer_cast<ContentCatalog>(catalog)->SetHash(hash);
-                                if (!KeepCatalog(cache, text, hash, error))
-                                    catalog = nullptr;
-                            } else {
-                                error = fmt::format("{}: {}", url, error);
-                            }
-                            MainThread::Post([weak, catalog, error, fail, adopt] {
-                                if (!weak.lock())
-                                    return;
-                                if (catalog)
-                                    adopt(catalog);
-                                else
-                                    fail(error);
-                            });
-                        });
-                    });
-            });
-    });
+    AfterServerHash(
+        m_state, Update::Of(*this).weak_from_this(), base, done,
+        [weak, done, base, fail, adopt](State& state, Update& update, const std::string& hash,
+                                        const std::string& error) {
+            if (!error.empty())
+                return fail(error);
+            if (state.catalog && state.catalog->hash() == hash) {
+                done.CompleteNow(ContentOutcome<Locators>::Success({}));
+                return;
+            }
+            update.Get(HttpRequest::Get(base + "/catalog.json").WithTimeout(kCatalogTimeoutSeconds),
+                       [weak, base, hash, fail, adopt](const HttpResponse& answer) {
+                           auto state = weak.lock();
+                           if (!state)
+                               return;
+                           std::string url = base + "/catalog.json";
+                           if (!answer.ok())
+                               return fail(fmt::format("{}: {}", url, Describe(answer)));
+                           if (Sha256Hex(answer.body) != hash)
+                               return fail(fmt::format("{} does not match its catalog.hash", url));
+                           // Parsed and written on a reader thread: a catalog may be large.
+                           std::string cache = state->options.cacheDirectory;
+                           state->readers->Submit(1000, [weak, url, cache, hash, fail, adopt,
+                                                         text = answer.body]() mutable {
+                               std::string error;
+                               auto catalog = ContentCatalog::Parse(text, &error);
+                               if (catalog) {
+                                   std::const_pointer_cast<ContentCatalog>(catalog)->SetHash(hash);
+                                   if (!KeepCatalog(cache, text, hash, error))
+                                       catalog = nullptr;
+                               } else {
+                                   error = fmt::format("{}: {}", url, error);
+                               }
+                               MainThread::Post([weak, catalog, error, fail, adopt] {
+                                   if (!weak.lock())
+                                       return;
+                                   if (catalog)
+                                       adopt(catalog);
+                                   else
+                                       fail(error);
+                               });
+                           });
+                       });
+        });
     return ContentHandle<Locators>(done);
 }
 

@@ -214,7 +214,16 @@ void CheckMetaName(const ClassInfo& cls, std::string_view name) {
     }
 }
 
-// Puts the Lua function of a member (on top of the stack) where its kind lives.
+// A function member's name must be a metamethod Lua leaves to classes, or a method name no
+// property of the class has taken.
+void CheckFunctionName(lua_State* L, const ClassInfo& cls, MemberInfo::Kind kind,
+                       std::string_view name) {
+    if (kind == MemberInfo::Kind::Meta)
+        CheckMetaName(cls, name);
+    if (kind == MemberInfo::Kind::Method)
+        CheckFree(L, cls, name, LUA_TFUNCTION);
+}
+
 // Whether a derived metatable (at `metatable`) takes the base's entry `key`.
 bool InheritedMeta(lua_State* L, int metatable, std::string_view key) {
     if (key == "__index" || key == "__newindex" || key == "__name" || key == "__gc" ||
@@ -228,6 +237,7 @@ bool InheritedMeta(lua_State* L, int metatable, std::string_view key) {
     return take;
 }
 
+// Puts the Lua function of a member (on top of the stack) where its kind lives.
 void InstallFromTop(StateCore& core, ClassInfo& cls, MemberInfo::Kind kind, std::string_view name) {
     lua_State* L = core.L;
     switch (kind) {
@@ -387,10 +397,7 @@ void AddOverload(StateCore& core, ClassInfo& cls, MemberInfo::Kind kind, std::st
                  std::unique_ptr<Overload> overload) {
     lua_State* L = core.L;
     StackGuard guard(L, "AddOverload");
-    if (kind == MemberInfo::Kind::Meta)
-        CheckMetaName(cls, name);
-    if (kind == MemberInfo::Kind::Method)
-        CheckFree(L, cls, name, LUA_TFUNCTION);
+    CheckFunctionName(L, cls, kind, name);
     MemberInfo* member = FindMember(cls, kind, name);
     OverloadSet* set = nullptr;
     if (member && member->set) {
@@ -423,10 +430,7 @@ void AddRawFunction(StateCore& core, ClassInfo& cls, MemberInfo::Kind kind, std:
                     CFunction function) {
     lua_State* L = core.L;
     StackGuard guard(L, "AddRawFunction");
-    if (kind == MemberInfo::Kind::Meta)
-        CheckMetaName(cls, name);
-    if (kind == MemberInfo::Kind::Method)
-        CheckFree(L, cls, name, LUA_TFUNCTION);
+    CheckFunctionName(L, cls, kind, name);
     if (!FindMember(cls, kind, name))
         cls.stubs.push_back({kind, std::string(name), false, nullptr, nullptr});
     lua_pushcfunction(L, function);
