@@ -1,0 +1,139 @@
+// The atomic writer and the bounded reader that every file a player keeps goes through.
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/RegularFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::platform::AtomicFileWriter;
+using engine::platform::ReadRegularFile;
+using engine::platform::RegularFileRead;
+
+class SavedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("vesk-saved-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        AtomicFileWriter::SetFailureHookForTesting(nullptr);
+        fs::remove_all(m_dir);
+    }
+
+    std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(SavedFileTest, ANewFileReplacesTheOldOneWholeAndLeavesNothingBeside) {
+    fs::path target = m_dir / "store.bin";
+    ASSERT_TRUE(AtomicFileWriter::WriteWhole(target, "old"));
+    AtomicFileWriter writer(target);
+    ASSERT_TRUE(writer.Write("new ") && writer.Write("content"));
+    EXPECT_EQ(Read(target), "old") << "the target changes only at the commit";
+    ASSERT_TRUE(writer.Commit()) << writer.error();
+    EXPECT_EQ(Read(target), "new content");
+    EXPECT_EQ(Names(), std::vector<std::string>{"store.bin"});
+    EXPECT_FALSE(writer.Commit()) << "a writer commits once";
+}
+
+TEST_F(SavedFileTest, AFailedOrAbandonedWriteLeavesTheOldFileAndSaysWhy) {
+    fs::path target = m_dir / "store.bin";
+    ASSERT_TRUE(AtomicFileWriter::WriteWhole(target, "kept"));
+
+    // A disk that fills up after the first kilobyte.
+    AtomicFileWriter::SetFailureHookForTesting(
+        [](const fs::path&, size_t written) { return written < 1024; });
+    {
+        AtomicFileWriter writer(target);
+        EXPECT_TRUE(writer.Write(std::string(2048, 'x')));
+        EXPECT_FALSE(writer.Write("tail"));
+        EXPECT_FALSE(writer.Commit());
+        EXPECT_NE(writer.error().find("store.bin"), std::string::npos) << writer.error();
+        EXPECT_NE(writer.error().find("No space left"), std::string::npos) << writer.error();
+    }
+    AtomicFileWriter::SetFailureHookForTesting(nullptr);
+    {
+        AtomicFileWriter dropped(target);
+        dropped.Write("never committed");
+    }
+
+    EXPECT_EQ(Read(target), "kept");
+    EXPECT_EQ(Names(), std::vector<std::string>{"store.bin"}) << "temporary files are removed";
+}
+
+TEST_F(SavedFileTest, AWriteIntoAMissingDirectoryFailsWithoutCreatingAnything) {
+    std::string error;
+    EXPECT_FALSE(AtomicFileWriter::WriteWhole(m_dir / "no" / "file", "x", &error));
+    EXPECT_NE(error.find("no/file"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(m_dir / "no"));
+}
+
+TEST_F(SavedFileTest, OnlyRegularFilesAreReadAndOnlyUpToTheLimit) {
+    AtomicFileWriter::WriteWhole(m_dir / "small", "12345");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_dir / "zero");
+    fs::create_symlink(m_dir / "small", m_dir / "link");
+    fs::create_directory(m_dir / "dir");
+
+    struct Case {
+        const char* name;
+        size_t limit;
+        RegularFileRead::Status status;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"small", 5, RegularFileRead::Status::Ok, "12345"},
+        {"link", 5, RegularFileRead::Status::Ok, "12345"},
+        {"small", 4, RegularFileRead::Status::TooLarge, ""},
+        {"missing", 5, RegularFileRead::Status::Missing, ""},
+        {"fifo", 5, RegularFileRead::Status::NotRegular, ""},
+        {"zero", 5, RegularFileRead::Status::NotRegular, ""},
+        {"dir", 5, RegularFileRead::Status::NotRegular, ""},
+    };
+    for (const Case& c : cases) {
+        RegularFileRead read = ReadRegularFile(m_dir / c.name, c.limit);
+        EXPECT_EQ(read.status, c.status) << c.name << ": " << read.error;
+        EXPECT_EQ(read.bytes, c.bytes) << c.name;
+        if (!read.ok()) {
+            EXPECT_NE(read.error.find(c.name), std::string::npos) << read.error;
+        }
+    }
+}
+
+TEST_F(SavedFileTest, ADamagedFileIsMovedAsideAndTheNewestCopyKept) {
+    fs::path file = m_dir / "UserDefault.xml";
+    AtomicFileWriter::WriteWhole(file, "first damage");
+    EXPECT_EQ(engine::platform::MoveAside(file), m_dir / "UserDefault.xml.damaged");
+    AtomicFileWriter::WriteWhole(file, "second damage");
+    engine::platform::MoveAside(file);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(Read(m_dir / "UserDefault.xml.damaged"), "second damage");
+    EXPECT_EQ(engine::platform::MoveAside(file), fs::path()) << "nothing there to move";
+}
+
+}  // namespace
