@@ -53,24 +53,54 @@ const AssetReference* AssetOf(const OptionalAsset& asset) {
     return asset ? &*asset : nullptr;
 }
 
-// A key may be nil when a reference is given; with neither the load cannot start.
+constexpr const char* kNoKeyNorAsset = "fileKey is nil and there is no asset";
+
+// A key may be nil when a reference is given; with neither the load cannot start, and the
+// loads that return no task fail in the script's call.
 std::string KeyOf(const OptionalKey& fileKey, const OptionalAsset& asset) {
     if (!fileKey && !asset)
-        throw std::invalid_argument("fileKey is nil and there is no asset");
+        throw std::invalid_argument(kNoKeyNorAsset);
     return fileKey.value_or(std::string());
 }
 
-void LoadPrefab(AddressableLoader& loader, const OptionalKey& fileKey, const OptionalAsset& asset,
-                engine::Transform* parent, const engine::Vector3& position,
-                const engine::Quaternion& rotation,
-                const lua::Function<void(engine::GameObject*)>& callback) {
-    loader.LoadPrefab(KeyOf(fileKey, asset), AssetOf(asset), parent, position, rotation,
-                      Quiet<engine::GameObject*>(callback));
+using LoadTask = engine::Operation<AddressableLoader::TaskEnd>;
+
+// A load that cannot start ends its task with the failure, which the script reads from it.
+LoadTask Faulted(std::string failure) {
+    LoadTask task;
+    task.CompleteNow({std::move(failure)});
+    return task;
 }
 
-void LoadScene(AddressableLoader& loader, const AssetReference& asset, engine::LoadSceneMode mode,
-               const lua::Function<void(engine::SceneInstance)>& callback) {
-    loader.LoadScene(&asset, mode, Quiet<const engine::SceneInstance&>(callback));
+LoadTask LoadPrefab(AddressableLoader& loader, const OptionalKey& fileKey,
+                    const OptionalAsset& asset, engine::Transform* parent,
+                    const engine::Vector3& position, const engine::Quaternion& rotation,
+                    const lua::Function<void(engine::GameObject*)>& callback) {
+    if (!fileKey && !asset)
+        return Faulted(kNoKeyNorAsset);
+    return loader.LoadPrefab(fileKey.value_or(std::string()), AssetOf(asset), parent, position,
+                             rotation, Quiet<engine::GameObject*>(callback));
+}
+
+LoadTask LoadScene(AddressableLoader& loader, const OptionalAsset& asset,
+                   engine::LoadSceneMode mode,
+                   const lua::Function<void(engine::SceneInstance)>& callback) {
+    if (!asset)
+        return Faulted("asset is nil");
+    return loader.LoadScene(&*asset, mode, Quiet<const engine::SceneInstance&>(callback));
+}
+
+// What LoadPrefab and LoadScene hand back: a script can read its state or be called back when
+// it ends (with the task itself).
+void ContinueWith(const LoadTask& task, const lua::Function<void(LoadTask)>& continuation) {
+    if (continuation)
+        task.Then([task, continuation](const AddressableLoader::TaskEnd&) { continuation(task); });
+}
+
+std::optional<std::string> FailureOf(const LoadTask& task) {
+    if (!task.done() || !task.result().faulted())
+        return std::nullopt;
+    return task.result().failure;
 }
 
 void LoadText(AddressableLoader& loader, const OptionalKey& fileKey, const OptionalAsset& asset,
@@ -100,6 +130,17 @@ std::optional<T> CopyOf(const T* found) {
 }
 
 void RegisterLoaders(lua::State& state) {
+    state.Class<LoadTask>("AddressableLoader.Task", lua::Ownership::Copied)
+        .Doc(
+            "What AddressableLoader:LoadPrefab and :LoadScene return: the load under way.\n"
+            "It completes after the callback has run; it is faulted when the load could not\n"
+            "start or failed outside the callback (Exception then says why).")
+        .Property("IsCompleted", &LoadTask::done)
+        .Property("IsFaulted",
+                  [](const LoadTask& task) { return task.done() && task.result().faulted(); })
+        .Property("Exception", &FailureOf)
+        .Method("ContinueWith", &ContinueWith, {"continuation"});
+
     state.Class<AddressableLoader>("AddressableLoader")
         .Constructor<>()
         .Static("ValidateFileKey", &AddressableLoader::ValidateFileKey, {"fileKey"})
@@ -181,7 +222,11 @@ void RegisterContentApi(lua::State& state) {
         .Static("UnZip", &ZipHelper::UnZip, {"zipFilePath", "unZipDir"});
 
     state.Class<FileHelper>("FileHelper")
-        .Static("RemoveFile", &FileHelper::RemoveFile, {"fullPath"});
+        .Static("RemoveFile",
+                [](const OptionalKey& fullPath) {
+                    return FileHelper::RemoveFile(fullPath.value_or(std::string()));
+                },
+                {"fullPath"});
 
     // The loaders and tables hand over engine assets, so they come with the asset classes
     // (a state with only the helpers, as the archive tests make, goes without them).

@@ -221,7 +221,7 @@ lua::Ref LuaManager::CreateLuaComponentByName(engine::GameObject* go, const std:
 }
 
 void LuaManager::CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
-                                     const std::vector<std::string>& argv) {
+                                     const TextList& argv) {
     if (!_luaEnvironment)
         return;
     // Every key caches the same global; the cache only saves looking it up again.
@@ -236,8 +236,7 @@ void LuaManager::CSharpCallLuaMethod(const std::string& scriptName, const std::s
         it->second(scriptName, funcName, argv);
 }
 
-std::string LuaManager::GetLocalizedText(const std::string& key,
-                                         const std::vector<std::string>& parameters) {
+std::string LuaManager::GetLocalizedText(const std::string& key, const TextList& parameters) {
     if (!_getLocalizedTextHandler)
         return key;
     auto result = _getLocalizedTextHandler.Call(key, parameters);

@@ -59,11 +59,17 @@ public:
     // The content key of a module name: "a.b.c" -> Assets/Scripts/EncryptLua/Lua/a/b/c.lua.bytes.
     static std::string ScriptKeyOf(const std::string& moduleName);
 
+    // A list of texts the scripts receive as a sequence; an absent list reaches them as nil.
+    using TextList = std::optional<std::vector<std::string>>;
+
     lua::Ref CreateLuaComponentByName(engine::GameObject* go, const std::string& typeName);
     void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
-                             const std::vector<std::string>& argv);
+                             const TextList& argv);
+    std::string GetLocalizedText(const std::string& key, const TextList& parameters);
     std::string GetLocalizedText(const std::string& key,
-                                 const std::vector<std::string>& parameters);
+                                 const std::vector<std::string>& parameters) {
+        return GetLocalizedText(key, TextList(parameters));
+    }
     std::string GetLuaRequirePathByName(const std::string& scriptName) const;
 
     static const std::string& AppURL() { return _appURL; }
@@ -104,7 +110,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    using CallLuaFunction = lua::Function<void(std::string, std::string, std::vector<std::string>)>;
+    using CallLuaFunction = lua::Function<void(std::string, std::string, TextList)>;
 
     void OnVitalAssetsLoaded();
     void LoadScriptAssets();
@@ -134,7 +140,7 @@ private:
     lua::Function<void()> _luaOnApplicationStart;
     lua::Function<lua::Ref(engine::GameObject*, std::string)> _createLuaComponentHandler;
     std::map<std::string, CallLuaFunction> _cacheCallLuaFuncDic;
-    lua::Function<std::string(std::string, std::vector<std::string>)> _getLocalizedTextHandler;
+    lua::Function<std::string(std::string, TextList)> _getLocalizedTextHandler;
 
     inline static engine::Ref<LuaManager> _instance;
     inline static RemoteCodeLookup s_remoteCodeLookup;

@@ -33,7 +33,11 @@ void RegisterHostApi(lua::State& state) {
                 {"go", "typename"})
         .Method("CSharpCallLuaMethod", &LuaManager::CSharpCallLuaMethod,
                 {"scriptName", "funcName", "argv"})
-        .Method("GetLocalizedText", &LuaManager::GetLocalizedText, {"key", "parameters"})
+        .Method(
+            "GetLocalizedText",
+            static_cast<std::string (LuaManager::*)(
+                const std::string&, const LuaManager::TextList&)>(&LuaManager::GetLocalizedText),
+            {"key", "parameters"})
         .Method("GetLuaRequirePathByName", &LuaManager::GetLuaRequirePathByName, {"scriptName"});
 
     state.Class<PathHelper>("PathHelper").Static("GetWritablePath", &PathHelper::GetWritablePath);

@@ -5,23 +5,12 @@
 #include "platform/Channels.h"
 #include "platform/PlatformInterface.h"
 
-#include <memory>
-
-namespace {
-
-// The instance lives until the process ends and the binding has no non-owning mode for plain
-// classes: Lua gets a share whose deleter does nothing.
-std::shared_ptr<PlatformInterface> PlatformInstance() {
-    return std::shared_ptr<PlatformInterface>(&PlatformInterface::Instance(),
-                                              [](PlatformInterface*) {});
-}
-
-}  // namespace
-
 void RegisterPlatformApi(lua::State& state) {
     using P = PlatformInterface;
-    state.Class<P>("PlatformInterface")
-        .StaticProperty("Instance", &PlatformInstance)
+    // The service lives until the process ends: Lua holds it without ownership. Scripts reach it
+    // under its namespace only, as Plinth.PlatformInterface.
+    state.Class<P>("Plinth.PlatformInterface", lua::Ownership::HostOwned)
+        .StaticProperty("Instance", [] { return &PlatformInterface::Instance(); })
         .Method("GetChannel", &P::GetChannel)
         .Method("GetOSName", &P::GetOSName)
         .Method("GetOSVersion", &P::GetOSVersion)

@@ -163,7 +163,8 @@ std::string Base32::Encode(int32_t value) {
 }
 
 int32_t Base32::Decode(std::string_view str) {
-    // One byte per character, as the ASCII view of the text: a non-ASCII character is one '?'.
+    // One byte per UTF-16 unit, as the ASCII view of the text: a non-ASCII character is '?',
+    // one beyond the basic plane "??", so the length test counts what the device counts.
     std::string ascii = TextEncoding::ToAscii(str);
     size_t bitCount = ascii.size() * 5;
     if (bitCount < 32 || bitCount > 39)

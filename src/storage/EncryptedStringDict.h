@@ -47,6 +47,8 @@ public:
     // From then on an entry set through either dictionary is seen by both.
     void CopyFromDataIfNotEmpty(EncryptedStringDict& dict);
     std::vector<std::string> GetKeys() const;
+    // Whether keys and values are enciphered (set once, at creation).
+    bool needEncrypt() const { return m_bNeedEncrypt; }
 
 protected:
     EncryptedStringDict() = default;

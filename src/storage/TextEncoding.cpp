@@ -89,7 +89,9 @@ std::string TextEncoding::ToAscii(std::string_view utf8) {
             continue;
         }
         size_t n = SequenceAt(utf8, pos, subpart);
-        out += '?';
+        // A character beyond the basic plane (the only ones of four UTF-8 bytes) is two UTF-16
+        // units on the device, and each becomes its own '?'.
+        out += n == 4 ? "??" : "?";
         pos += n == 0 ? subpart : n;
     }
     return out;

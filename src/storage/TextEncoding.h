@@ -12,8 +12,9 @@ public:
     // The bytes read as UTF-8; every malformed sequence (maximal invalid subpart) becomes U+FFFD,
     // as the common decoders do, so what comes back is always valid UTF-8.
     static std::string Utf8WithReplacement(std::string_view bytes);
-    // One byte per character: ASCII characters as they are, every other character (and every
-    // malformed sequence) as '?', the way the ASCII encoding of the hashes treats them.
+    // One byte per UTF-16 unit, as the device's ASCII encoding gives them: ASCII characters as
+    // they are, every other character (and every malformed sequence) as '?', and a character
+    // beyond the basic plane (a surrogate pair there) as "??". So lengths agree with the device.
     static std::string ToAscii(std::string_view utf8);
     // Every byte as the Latin-1 character of its value, encoded as UTF-8.
     static std::string Latin1ToUtf8(std::string_view bytes);

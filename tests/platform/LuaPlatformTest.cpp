@@ -16,11 +16,11 @@ protected:
 };
 
 TEST_F(LuaPlatformTest, InstanceAnswersThroughLua) {
-    EXPECT_EQ(Eval<int>("PlatformInterface.Instance:GetChannel()"), Quandrel::QDP);
-    EXPECT_EQ(Eval<int>("PlatformInterface.Instance:GetChannel()"), 100);
+    EXPECT_EQ(Eval<int>("Plinth.PlatformInterface.Instance:GetChannel()"), Quandrel::QDP);
+    EXPECT_EQ(Eval<int>("Plinth.PlatformInterface.Instance:GetChannel()"), 100);
     Run(R"(
-        local p = PlatformInterface.Instance
-        assert(p == PlatformInterface.Instance)
+        local p = Plinth.PlatformInterface.Instance
+        assert(p == Plinth.PlatformInterface.Instance)
         local uuid = p:GenerateUUID()
         assert(#uuid == 36 and uuid ~= p:GenerateUUID())
         assert(p:GetNotchWidth() == (p:HasNotch() and 40 or 0))

@@ -35,7 +35,8 @@ TEST(TextEncoding, AsciiAndLatin1Views) {
     EXPECT_EQ(TextEncoding::ToAscii("a\xE4\xB8\xAD"
                                     "b\xF0\x9F\x98\x80\x80"
                                     "c"),
-              "a?b??c");
+              "a?b???c")
+        << "a character beyond the basic plane is two units, the stray byte one";
     EXPECT_EQ(TextEncoding::Latin1ToUtf8("caf\xE9\x7F"), "caf\xC3\xA9\x7F");
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,6 +96,11 @@ std::string OperatorName(std::string_view meta) {
 std::string ClassText(const StateCore& core, const ClassInfo& cls) {
     std::string out;
     std::string table = cls.global ? cls.name : fmt::format("local {}", cls.name);
+    for (size_t start = 0; start < cls.doc.size();) {
+        size_t end = std::min(cls.doc.find('\n', start), cls.doc.size());
+        out += fmt::format("---{}\n", std::string_view(cls.doc).substr(start, end - start));
+        start = end + 1;
+    }
     out += fmt::format("---@class {}{}{}\n", cls.name, cls.base ? " : " : "",
                        cls.base ? cls.base->name : "");
     for (const auto& member : cls.stubs) {

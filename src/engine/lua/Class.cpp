@@ -20,27 +20,39 @@ namespace {
 
 // --- the class table
 
-// The static property of class `c` named by the key at index 2, or null. The stack is left
-// as it was.
-const Accessor* StaticProperty(lua_State* L, const ClassInfo* c) {
+// A class's statics table holds its static properties (as light userdata pointing at their
+// accessors) and its constants (as their values): both live outside the class table itself so
+// that every assignment reaches __newindex, where a constant refuses it.
+//
+// Pushes the entry of class `c` named by the key at index 2 (nil when there is none) and
+// returns its accessor, or null for a constant or nothing.
+const Accessor* PushStaticEntry(lua_State* L, const ClassInfo* c) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->statics);
     lua_pushvalue(L, 2);
     const Accessor* accessor = nullptr;
     if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA)
         accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
-    lua_pop(L, 2);
+    lua_remove(L, -2);
     return accessor;
 }
 
-// (class table, key): static properties, then the statics of the bases, then instance
-// methods (so `GameObject.SetActive(go, true)` works too).
+int ConstantError(lua_State* L, const ClassInfo* c) {
+    return luaL_error(L, "'%s.%s' is a constant and cannot be assigned", c->name.c_str(),
+                      lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
+}
+
+// (class table, key): static properties and constants, then the statics of the bases, then
+// instance methods (so `GameObject.SetActive(go, true)` works too).
 int ClassIndex(lua_State* L) {
     const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     for (const ClassInfo* c = cls; c; c = c->base) {
-        if (const Accessor* accessor = StaticProperty(L, c)) {
+        if (const Accessor* accessor = PushStaticEntry(L, c)) {
             lua_settop(L, 2);
             return CallAccessor(L, *accessor, false);
         }
+        if (!lua_isnil(L, -1))
+            return 1;  // a constant
+        lua_pop(L, 1);
         if (c != cls) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, c->classTable);
             lua_pushvalue(L, 2);
@@ -57,18 +69,21 @@ int ClassIndex(lua_State* L) {
     return 1;
 }
 
-// (class table, key, value): static properties; anything else is stored in the table, as
-// scripts may add helpers of their own to a class table.
+// (class table, key, value): static properties; constants refuse; anything else is stored
+// in the table, as scripts may add helpers of their own to a class table.
 int ClassNewIndex(lua_State* L) {
     const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     for (const ClassInfo* c = cls; c; c = c->base) {
-        if (const Accessor* accessor = StaticProperty(L, c)) {
+        if (const Accessor* accessor = PushStaticEntry(L, c)) {
             if (!accessor->set) {
                 return luaL_error(L, "'%s' is read-only", accessor->displayName.c_str());
             }
             lua_settop(L, 3);
             return CallAccessor(L, *accessor, true);
         }
+        if (!lua_isnil(L, -1))
+            return ConstantError(L, c);
+        lua_pop(L, 1);
     }
     lua_settop(L, 3);
     lua_rawset(L, 1);
@@ -445,7 +460,8 @@ void AddAccessor(StateCore& core, ClassInfo& cls, bool isStatic, std::string_vie
         CheckFree(L, cls, name, LUA_TLIGHTUSERDATA);
     accessor->displayName = fmt::format("{}.{}", cls.name, name);
     auto kind = isStatic ? MemberInfo::Kind::StaticProperty : MemberInfo::Kind::Property;
-    if (FindMember(cls, kind, name)) {
+    if (FindMember(cls, kind, name) ||
+        (isStatic && FindMember(cls, MemberInfo::Kind::Constant, name))) {
         throw std::logic_error(fmt::format("{}: property '{}' registered twice", cls.name, name));
     }
     cls.stubs.push_back(
@@ -459,7 +475,12 @@ void AddAccessor(StateCore& core, ClassInfo& cls, bool isStatic, std::string_vie
 
 void AddConstantFromTop(StateCore& core, ClassInfo& cls, std::string_view name, TypeNameFn type) {
     lua_State* L = core.L;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable);
+    if (FindMember(cls, MemberInfo::Kind::Constant, name) ||
+        FindMember(cls, MemberInfo::Kind::StaticProperty, name)) {
+        lua_pop(L, 1);
+        throw std::logic_error(fmt::format("{}: '{}' registered twice", cls.name, name));
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.statics);
     lua_insert(L, -2);
     SetRawField(L, -2, name);
     lua_pop(L, 1);
@@ -480,11 +501,51 @@ void EnumBuilder::AddValue(std::string_view name, int64_t value) {
     info.values.emplace_back(std::string(name), value);
 }
 
+namespace {
+
+// An enumeration's members are constants: the global table stays empty and reads its members
+// from the values table (upvalue 1), so that every assignment reaches __newindex and fails.
+int EnumNewIndex(lua_State* L) {
+    return luaL_error(L, "'%s.%s' is a constant and cannot be assigned",
+                      lua_tostring(L, lua_upvalueindex(1)),
+                      lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
+}
+
+int EnumNext(lua_State* L) {
+    lua_settop(L, 2);
+    if (lua_next(L, 1))
+        return 2;
+    lua_pushnil(L);
+    return 1;
+}
+
+// pairs(Quandrel.Channels) walks the members.
+int EnumPairs(lua_State* L) {
+    lua_pushcfunction(L, EnumNext);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushnil(L);
+    return 3;
+}
+
+}  // namespace
+
 EnumBuilder State::Enum(std::string_view name) {
     lua_State* L = m_L;
     StackGuard guard(L, "State::Enum");
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
+    lua_newtable(L);  // the values
+    lua_newtable(L);  // what scripts see
+    lua_createtable(L, 0, 4);
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushcclosure(L, EnumNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushvalue(L, -3);
+    lua_pushcclosure(L, EnumPairs, 1);
+    lua_setfield(L, -2, "__pairs");
+    lua_pushboolean(L, false);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
     detail::SetNamespacedFromTop(L, name);
     m_core->enums.push_back({std::string(name), luaL_ref(L, LUA_REGISTRYINDEX), {}});
     return EnumBuilder(*m_core, m_core->enums.size() - 1);

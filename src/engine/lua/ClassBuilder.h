@@ -85,6 +85,8 @@ public:
     template <typename... Args>
     ClassBuilder& Constructor(Names names = {}) {
         static_assert(!detail::kIsEngineObject<T>, "engine objects are made by a Factory");
+        if (m_info.ownership == Ownership::HostOwned)
+            throw std::logic_error(m_info.name + ": scripts cannot make a host-owned object");
         if (m_info.ownership == Ownership::Copied) {
             if constexpr (std::is_copy_constructible_v<T>) {
                 return Factory([](Args... args) { return T(std::forward<Args>(args)...); }, names);
@@ -192,6 +194,12 @@ public:
         lua_State* L = detail::MainThread(m_core);
         Convert<Stored>::Push(L, value);
         detail::AddConstantFromTop(m_core, m_info, name, &detail::NameOf<Stored>);
+        return *this;
+    }
+
+    // What the class is, written above it in the annotation files (one line or several).
+    ClassBuilder& Doc(std::string_view text) {
+        m_info.doc = std::string(text);
         return *this;
     }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -75,6 +76,17 @@ T* FromVoid(void* p) {
 
 template <typename T>
 struct IsHostClass : std::false_type {};
+
+// A plain object's identity in Lua (its most-derived address, so that the same object always
+// gives the same proxy) and, when it is polymorphic, its dynamic type to pick its class.
+template <typename Class>
+std::pair<const void*, const std::type_info*> IdentityOf(Class* object) {
+    if constexpr (std::is_polymorphic_v<Class>) {
+        if (object)
+            return {dynamic_cast<const void*>(object), &typeid(*object)};
+    }
+    return {object, nullptr};
+}
 
 }  // namespace detail
 
@@ -388,15 +400,20 @@ struct Convert<Event<Args...>>;
 
 // --- host classes
 
-// Engine objects travel by address (their proxies hold an engine::Ref); plain classes need
-// std::shared_ptr, so that Lua can share the ownership.
+// Engine objects travel by address (their proxies hold an engine::Ref). Plain classes travel by
+// address only when they are registered as host-owned; the others need std::shared_ptr, so that
+// Lua can share the ownership (pushing one by address fails).
 template <typename T>
 struct Convert<T*, std::enable_if_t<std::is_class_v<T>>> {
     using Class = std::remove_cv_t<T>;
     static void Push(lua_State* L, T* object) {
-        static_assert(detail::kIsEngineObject<Class>,
-                      "plain host objects travel as std::shared_ptr, not as raw pointers");
-        detail::PushEngineObject(L, const_cast<Class*>(object));
+        if constexpr (detail::kIsEngineObject<Class>) {
+            detail::PushEngineObject(L, const_cast<Class*>(object));
+        } else {
+            auto* raw = const_cast<Class*>(object);
+            auto [identity, dynamicType] = detail::IdentityOf(raw);
+            detail::PushHostOwnedObject(L, raw, detail::KeyOf<Class>(), identity, dynamicType);
+        }
     }
     static T* Get(lua_State* L, int index) {
         return detail::FromVoid<Class>(detail::ToObject(L, index, detail::KeyOf<Class>(), true));
@@ -436,12 +453,7 @@ struct Convert<std::shared_ptr<T>> {
             return;
         }
         auto* raw = const_cast<Class*>(object.get());
-        const void* identity = raw;
-        const std::type_info* dynamicType = nullptr;
-        if constexpr (std::is_polymorphic_v<Class>) {
-            identity = dynamic_cast<const void*>(raw);
-            dynamicType = &typeid(*raw);
-        }
+        auto [identity, dynamicType] = detail::IdentityOf(raw);
         detail::PushSharedObject(L, std::const_pointer_cast<Class>(object), raw,
                                  detail::KeyOf<Class>(), identity, dynamicType);
     }

@@ -235,8 +235,10 @@ void PushEngineObject(lua_State* L, engine::Object* object) {
     lua_pop(L, 1);
 }
 
-void PushSharedObject(lua_State* L, std::shared_ptr<void> owner, void* object, TypeKey staticType,
-                      const void* identity, const std::type_info* dynamicType) {
+namespace {
+
+void PushPlainObject(lua_State* L, std::shared_ptr<void> owner, void* object, TypeKey staticType,
+                     const void* identity, const std::type_info* dynamicType, bool hostOwned) {
     StateCore& core = CoreOf(L);
     ReserveOrThrow(L, 4);
     lua_rawgeti(L, LUA_REGISTRYINDEX, core.objects);
@@ -256,7 +258,11 @@ void PushSharedObject(lua_State* L, std::shared_ptr<void> owner, void* object, T
         }
     }
     if (!cls)
-        cls = &RequireClass(core, staticType, "a shared host object");
+        cls = &RequireClass(core, staticType, "a host object");
+    if (hostOwned && cls->ownership != Ownership::HostOwned) {
+        throw ConversionError(
+            fmt::format("{} is not host-owned: it travels to Lua as a std::shared_ptr", cls->name));
+    }
 
     auto* proxy = new (lua_newuserdatauv(L, sizeof(Proxy), 0)) Proxy;
     proxy->kind = ProxyKind::Shared;
@@ -269,6 +275,22 @@ void PushSharedObject(lua_State* L, std::shared_ptr<void> owner, void* object, T
     lua_pushvalue(L, -2);
     lua_rawsetp(L, -2, identity);
     lua_pop(L, 1);
+}
+
+}  // namespace
+
+void PushSharedObject(lua_State* L, std::shared_ptr<void> owner, void* object, TypeKey staticType,
+                      const void* identity, const std::type_info* dynamicType) {
+    PushPlainObject(L, std::move(owner), object, staticType, identity, dynamicType, false);
+}
+
+void PushHostOwnedObject(lua_State* L, void* object, TypeKey staticType, const void* identity,
+                         const std::type_info* dynamicType) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    PushPlainObject(L, nullptr, object, staticType, identity, dynamicType, true);
 }
 
 ValueSlot NewValue(lua_State* L, TypeKey type) {
@@ -329,6 +351,10 @@ void* ToShared(lua_State* L, int index, TypeKey expected, std::shared_ptr<void>*
     const Proxy& proxy = CheckedProxy(L, index, want);
     if (proxy.kind != ProxyKind::Shared) {
         throw ConversionError(fmt::format("{} is copied, not shared", proxy.cls->name));
+    }
+    if (!proxy.owner) {
+        throw ConversionError(
+            fmt::format("{} is owned by the host and cannot be shared", proxy.cls->name));
     }
     *owner = proxy.owner;
     return PointerAs(proxy, want);

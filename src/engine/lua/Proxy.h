@@ -17,6 +17,10 @@ void PushEngineObject(lua_State* L, engine::Object* object);
 // same object gives the same value; `dynamicType` (when polymorphic) picks its registered class.
 void PushSharedObject(lua_State* L, std::shared_ptr<void> owner, void* object, TypeKey staticType,
                       const void* identity, const std::type_info* dynamicType);
+// The same for an object of a host-owned class, which Lua holds without any ownership. Pushing
+// an object of another class this way fails: it would leave Lua with a pointer nobody keeps alive.
+void PushHostOwnedObject(lua_State* L, void* object, TypeKey staticType, const void* identity,
+                         const std::type_info* dynamicType);
 
 // Pushes a proxy for a value of a copied class; the caller constructs the value in `storage`
 // and then sets `*constructed`. Returns null storage (pushing nothing) when the class is a

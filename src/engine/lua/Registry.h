@@ -18,6 +18,9 @@ namespace lua {
 enum class Ownership : uint8_t {
     Shared,  // std::shared_ptr: Lua holds a share; the same object gives the same Lua value
     Copied,  // by value: every push is a new copy owned by Lua (math types and the like)
+    // By raw pointer, owned by the host for longer than the state lives (the services made
+    // once per process run): Lua holds no ownership and never frees it.
+    HostOwned,
 };
 
 namespace detail {
@@ -137,6 +140,7 @@ struct ClassInfo {
     int classTable = 0;
 
     const OverloadSet* constructors = nullptr;
+    std::string doc;                // what the class is, for the annotation files
     std::vector<MemberInfo> stubs;  // registration order, for the annotation files
     std::vector<std::unique_ptr<OverloadSet>> sets;
     std::vector<std::unique_ptr<Accessor>> accessors;

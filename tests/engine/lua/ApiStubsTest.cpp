@@ -34,6 +34,7 @@ class ApiStubsTest : public testing_support::LuaTest {};
 TEST_F(ApiStubsTest, AClassAppearsWithItsMembers) {
     state()
         .Class<Dict>("Storage.Dict")
+        .Doc("A dictionary.\nKept in a file.")
         .Constructor<>()
         .Constructor<std::string>({"path"})
         .Method("Get", &Dict::Get, {"key"})
@@ -45,7 +46,7 @@ TEST_F(ApiStubsTest, AClassAppearsWithItsMembers) {
         .Static("Keys", [](const Dict&) { return std::vector<std::string>{}; }, {"dict"});
     std::string stub = lua::ApiStub(state(), "Storage.Dict");
     for (const char* line : {
-             "---@class Storage.Dict\n",
+             "---A dictionary.\n---Kept in a file.\n---@class Storage.Dict\n",
              "---@overload fun(): Storage.Dict\n",
              "---@overload fun(path: string): Storage.Dict\n",
              "---@field OnChanged Event (read-only)\n",

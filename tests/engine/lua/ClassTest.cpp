@@ -130,6 +130,7 @@ TEST_F(ClassTest, PropertiesAndFieldsReadAndWrite) {
              {"Counter.instances = 1", "'Counter.instances' is read-only"},
              {"Counter().nothing = 1", "Counter has no member 'nothing'"},
              {"Counter().Get = 1", "cannot assign to method 'Get' of Counter"},
+             {"Counter.LIMIT = 1", "'Counter.LIMIT' is a constant and cannot be assigned"},
              {"Counter().value = 'x'",
               "bad value for 'Counter.value' (integer expected, got string)"},
          }) {
@@ -216,7 +217,48 @@ TEST_F(ClassTest, EnumerationsAndNamespacesAreTablesOfFields) {
     Run(R"lua(
         assert(Quandrel.Channels.QIHOO == 21 and Quandrel.Channels.M4399 == 123)
         assert(type(Geometry) == "table" and Geometry.Square ~= nil)
+        local seen = {}
+        for name, value in pairs(Quandrel.Channels) do seen[#seen + 1] = name .. "=" .. value end
+        table.sort(seen)
+        assert(table.concat(seen, " ") == "M4399=123 QIHOO=21", table.concat(seen, " "))
     )lua");
+    for (const char* code : {"Quandrel.Channels.QIHOO = 1", "Quandrel.Channels.NEW = 2"}) {
+        EXPECT_NE(ErrorOf(code).find("is a constant and cannot be assigned"), std::string::npos)
+            << code;
+    }
+    EXPECT_EQ(Eval<int>("Quandrel.Channels.QIHOO"), 21);
+}
+
+// An object the host keeps for the whole run: Lua holds it by address, with its identity, and
+// never owns or frees it.
+TEST_F(ClassTest, HostOwnedObjectsTravelByAddressWithoutOwnership) {
+    struct Service {
+        int calls = 0;
+        int Call() { return ++calls; }
+    };
+    static Service service;
+    state()
+        .Class<Service>("Service", lua::Ownership::HostOwned)
+        .StaticProperty("Instance", [] { return &service; })
+        .Method("Call", &Service::Call);
+    Run(R"lua(
+        local s = Service.Instance
+        assert(rawequal(s, Service.Instance) and s:Call() == 1)
+        s = nil
+        collectgarbage()
+    )lua");
+    state().Tick();
+    EXPECT_EQ(service.Call(), 2) << "collecting the proxy left the object alone";
+    EXPECT_THROW(state().Extend<Service>().Constructor<>(), std::logic_error);
+
+    // A class that is not host-owned cannot be handed over by address: nothing would keep the
+    // object alive for Lua.
+    Counter counter;
+    state().Extend<Counter>().Static("Borrowed", [&counter] { return &counter; });
+    EXPECT_NE(ErrorOf("Counter.Borrowed()").find("Counter is not host-owned"), std::string::npos);
+    state().Extend<Counter>().Static("Share", [](std::shared_ptr<Service>) {});
+    EXPECT_NE(ErrorOf("Counter.Share(Service.Instance)").find("owned by the host"),
+              std::string::npos);
 }
 
 TEST_F(ClassTest, RegistrationMistakesAreCaughtAtOnce) {
