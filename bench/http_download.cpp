@@ -6,7 +6,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
-#include "engine/net/LocalBackend.h"
+#include "support/LocalBackend.h"
 #include "support/Ratio.h"
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 # Helpers that keep every folder's CMakeLists a few lines long: a folder is one library whose
-# sources are the folder's .cpp files, and a test folder is one GoogleTest binary.
+# sources are the folder's .cpp files, its Lua face a library of its own, and a test folder is
+# one GoogleTest binary.
 
 set(VESK_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(VESK_WERROR)
@@ -15,9 +16,10 @@ function(vesk_apply_options target)
   endif()
 endfunction()
 
-# vesk_library(NAME [SOURCES ...] [EXCLUDE glob...] DEPS ...)
-# Without SOURCES the folder's *.cpp files are taken, minus lua_*.cpp (a folder's Lua face is a
-# library of its own, so that lua.h never reaches core code through the link graph).
+# vesk_library(NAME [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
+# Without SOURCES the folder's *.cpp files are taken, minus lua_*.cpp: a folder's Lua face is a
+# library of its own (vesk_script_face), so that lua.h never reaches core code through the link
+# graph.
 function(vesk_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -28,6 +30,15 @@ function(vesk_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   vesk_apply_options(${name})
+endfunction()
+
+# vesk_script_face(LIBRARY [DEPS ...]): the folder's face towards the scripts, the library
+# LIBRARY_lua made of lua_<folder>.cpp alone. It links LIBRARY, the binding layer and DEPS: the
+# other faces whose classes it builds on (a base class, a type it hands out).
+function(vesk_script_face library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  vesk_library(${library}_lua SOURCES lua_${folder}.cpp DEPS ${library} engine_lua ${ARG_DEPS})
 endfunction()
 
 # vesk_test(NAME DEPS ...): every *.cpp of the folder is one test binary, registered with ctest.
@@ -50,4 +61,16 @@ function(vesk_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   vesk_apply_options(${name})
+endfunction()
+
+# vesk_pack_content(TARGET SOURCE_DIR OUTPUT_DIR): the content build (`veskhost pack`) of a
+# source tree, made again whenever one of its files changes.
+function(vesk_pack_content target source output)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source}/*)
+  add_custom_command(
+    OUTPUT ${output}/catalog.json
+    COMMAND veskhost pack ${source} ${output}
+    DEPENDS veskhost ${sources}
+    COMMENT "Packing ${target}")
+  add_custom_target(${target} ALL DEPENDS ${output}/catalog.json)
 endfunction()

@@ -6,5 +6,5 @@ class State;
 
 // ZipHelper, FileHelper, the loaders (AddressableLoader, DataResource) and the configuration
 // tables for the scripts. The loaders and tables are registered only when the asset classes
-// they hand over (lua::RegisterEngineAssets) already are.
+// they hand over (engine::RegisterAssetsApi) already are.
 void RegisterContentApi(lua::State& state);

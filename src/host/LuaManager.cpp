@@ -7,7 +7,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/lua/JsonModule.h"
 #include "engine/lua/State.h"
 #include "host/Crypt.h"
 #include "host/PathHelper.h"
@@ -83,7 +82,6 @@ void LuaManager::Initialize() {
     _luaEnvironment = std::make_unique<lua::State>();
     if (s_apiRegistration)
         s_apiRegistration(*_luaEnvironment);
-    lua::RegisterJsonModule(*_luaEnvironment);
     _luaEnvironment->Run("json = require 'rapidjson'", "chunk");
     _luaEnvironment->AddLoader(
         [this](const std::string& name) { return CustomLoaderMethod(name); });

@@ -89,8 +89,8 @@ public:
         s_remoteCodeLookup = std::move(lookup);
     }
 
-    // Registers everything the scripts reach on a new state (the host's own classes and the
-    // other folders' faces); the host installs it once.
+    // Registers everything the scripts reach on a new state (RegisterScriptApi: every folder's
+    // face and the json module the first chunk requires); the host installs it once.
     using ApiRegistration = std::function<void(lua::State&)>;
     static void SetApiRegistration(ApiRegistration registration) {
         s_apiRegistration = std::move(registration);

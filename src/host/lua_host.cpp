@@ -3,8 +3,10 @@
 
 #include "content/lua_content.h"
 #include "engine/assets/lua_assets.h"
+#include "engine/core/lua_core.h"
+#include "engine/lua/JsonModule.h"
 #include "engine/lua/Lua.h"
-#include "engine/lua/lua_engine_core.h"
+#include "engine/math/lua_math.h"
 #include "host/Crypt.h"
 #include "host/LuaManager.h"
 #include "host/PathHelper.h"
@@ -53,10 +55,12 @@ void RegisterHostApi(lua::State& state) {
 }
 
 void RegisterScriptApi(lua::State& state) {
-    lua::RegisterEngineCore(state);
-    lua::RegisterEngineAssets(state);
+    engine::RegisterMathApi(state);
+    engine::RegisterCoreApi(state);
+    engine::RegisterAssetsApi(state);
     RegisterPlatformApi(state);
     RegisterContentApi(state);
     RegisterStorageApi(state);
     RegisterHostApi(state);
+    lua::RegisterJsonModule(state);
 }

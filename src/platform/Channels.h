@@ -7,326 +7,183 @@
 
 namespace Quandrel {
 
-// The channel ids builds are made for. Unscoped on purpose: host code compares channel ids as
-// plain integers, so a member must convert without a cast.
+// Every channel id builds are made for, as X(name, value), in declaration order (not sorted by
+// value: TENCENT_ML2 stands between TENCENT_ML and ANZHI_TEST). Written once here; the
+// enumeration and the table by name below are both made from it.
+// clang-format off
+#define QUANDREL_CHANNEL_LIST(X)    \
+    X(APPSTORE, 4)                  \
+    X(DIANXIN_INSIDE, 11)           \
+    X(MOBILEMARKET, 12)             \
+    X(WOSTORE, 13)                  \
+    X(GAMEBASE, 14)                 \
+    X(WOPLUS, 16)                   \
+    X(QIHOO, 21)                    \
+    X(BAIDU_91, 22)                 \
+    X(WANDOUJIA, 23)                \
+    X(BAIDU_DK, 24)                 \
+    X(OPPO, 25)                     \
+    X(XIAOMI, 26)                   \
+    X(ANZHI, 27)                    \
+    X(HUAWEI, 28)                   \
+    X(VIVO, 29)                     \
+    X(UC, 30)                       \
+    X(SOGOU_SHOUJIZHUSHOU, 31)      \
+    X(SOGOU_SHURUFA, 32)            \
+    X(SOGOU_LIULANQI, 33)           \
+    X(SOGOU_SOUSUO, 34)             \
+    X(SOGOU_YINGYONGSHICHANG, 35)   \
+    X(SOGOU_YOUXIDATING, 36)        \
+    X(YINGYONGHUI, 37)              \
+    X(MEIZU, 38)                    \
+    X(COOLPAD, 39)                  \
+    X(HONGLONGGUO, 40)              \
+    X(LESTORE, 41)                  \
+    X(LEGAMECENTER, 42)             \
+    X(OFFICIAL_JINLI, 43)           \
+    X(TENCENT, 44)                  \
+    X(ZHIJIAN, 45)                  \
+    X(YOUKU, 46)                    \
+    X(TIANYU, 47)                   \
+    X(ANDROID_MARKET, 48)           \
+    X(WEIBO, 49)                    \
+    X(MUMAYI, 50)                   \
+    X(GOOGLEPLAY, 60)               \
+    X(IOS_GLOBAL, 61)               \
+    X(QDP, 100)                     \
+    X(OPERA, 101)                   \
+    X(TENCENT_370, 102)             \
+    X(BAIDU_TIEBA, 103)             \
+    X(QQ_BROWSER, 104)              \
+    X(QQ_HUAWEI_GAME, 105)          \
+    X(QQ_HUAWEI_MARKET, 106)        \
+    X(QQ_JINSHAN, 107)              \
+    X(KUGOU, 108)                   \
+    X(JINLI, 109)                   \
+    X(WEIXIAZAI, 110)               \
+    X(JJGAME, 111)                  \
+    X(BAIDU_SHOUJIZHUSHOU, 112)     \
+    X(QQ_VIDEO, 113)                \
+    X(QQ_TMSJ, 114)                 \
+    X(QQ_TMSI, 115)                 \
+    X(QQ_TMSH, 116)                 \
+    X(QQ_TMSG, 117)                 \
+    X(PP, 118)                      \
+    X(WEIMI, 119)                   \
+    X(NUBIA, 120)                   \
+    X(TMGP_OLD, 121)                \
+    X(TMGP, 122)                    \
+    X(M4399, 123)                   \
+    X(IQIYI, 124)                   \
+    X(YUNOS, 125)                   \
+    X(AORAYYH, 126)                 \
+    X(ZHUOYI, 127)                  \
+    X(SAMSUNG, 128)                 \
+    X(LETV, 129)                    \
+    X(OPPO2, 130)                   \
+    X(HULAI_YUNYINGSHANG, 131)      \
+    X(ANZHI2, 132)                  \
+    X(ZHANGZHONG, 133)              \
+    X(QIANDONG, 134)                \
+    X(SMARTISAN, 135)               \
+    X(YIFENG, 136)                  \
+    X(QQ_GUANJIA, 137)              \
+    X(ZHONGXING, 138)               \
+    X(SH2345, 139)                  \
+    X(ADUPS, 140)                   \
+    X(CCPLAY, 141)                  \
+    X(QQ_HUAWEI, 142)               \
+    X(WAWAGAME, 143)                \
+    X(KOOBEE, 144)                  \
+    X(ANQU, 145)                    \
+    X(MEITU, 146)                   \
+    X(DIANYOU, 147)                 \
+    X(MEITUSHOUJI, 148)             \
+    X(APPCHINA, 149)                \
+    X(DOOV, 150)                    \
+    X(ALIGAME, 151)                 \
+    X(TTGAME, 152)                  \
+    X(GREENORANGE, 153)             \
+    X(SUGAR, 154)                   \
+    X(HIMETOO, 155)                 \
+    X(CHANYOU, 156)                 \
+    X(WIFIKEY, 157)                 \
+    X(NETEASE, 158)                 \
+    X(KOZNAK, 159)                  \
+    X(MEITU_BROWSER, 160)           \
+    X(TOUTIAO, 161)                 \
+    X(TAPTAP, 162)                  \
+    X(M3839, 163)                   \
+    X(QUANDREL, 164)                \
+    X(GAME233, 165)                 \
+    X(QUTOUTIAO, 166)               \
+    X(GAME233_UNION, 167)           \
+    X(ZXBWL, 168)                   \
+    X(NOKIA, 169)                   \
+    X(SH2345CPS, 170)               \
+    X(BLUESTACKS, 171)              \
+    X(GAME233_TEST, 172)            \
+    X(BILIBILI, 173)                \
+    X(HAOWANBA, 174)                \
+    X(YIWAN, 175)                   \
+    X(CAIJI, 176)                   \
+    X(MOBILEMARKETBB, 177)          \
+    X(MOBILEMARKETBP, 178)          \
+    X(HUAWEI_INTOUCH, 500)          \
+    X(AMAZON, 501)                  \
+    X(NINEGAME, 502)                \
+    X(ALI_GOOGLE, 503)              \
+    X(OPPO_OVERSEA, 504)            \
+    X(SAMSUNG_GALAXY, 506)          \
+    X(XIAOMI_OVERSEA, 507)          \
+    X(ONESTORE, 508)                \
+    X(HUAWEI_OVERSEA, 509)          \
+    X(VIVO_OVERSEA, 510)            \
+    X(ZTETEST, 900)                 \
+    X(ZTETEST2, 901)                \
+    X(ZTETEST3, 902)                \
+    X(ANZHI91FW, 903)               \
+    X(VESKTEST, 904)                \
+    X(VESKTESTVIP, 905)             \
+    X(DRAVETEST, 906)               \
+    X(ANZHI91, 910)                 \
+    X(TENCENT_ML, 911)              \
+    X(TENCENT_ML2, 924)             \
+    X(ANZHI_TEST, 913)              \
+    X(ANZHI_BDPZ, 914)              \
+    X(ML, 915)                      \
+    X(LANGANG_CDN, 916)             \
+    X(SEM, 917)                     \
+    X(HUAWEI_ML, 918)               \
+    X(OPPO_ML, 919)                 \
+    X(LANGANG_MLA, 920)             \
+    X(LANGANG_MLB, 921)             \
+    X(HOMEBOARD_A, 922)             \
+    X(HOMEBOARD_B, 923)             \
+    X(LANGANG_DOUYIN, 925)          \
+    X(ZORBLIKS, 999)                \
+    X(OPPO91, 25091)                \
+    X(VIVO91, 29091)                \
+    X(DEBUG_ANDROID_CHINA, 600001)  \
+    X(DEBUG_ANDROID_ABROAD, 600002) \
+    X(DEBUG_IOS_CHINA, 600003)      \
+    X(DEBUG_IOS_ABROAD, 600004)
+// clang-format on
+
+// Unscoped on purpose: host code compares channel ids as plain integers, so a member must
+// convert without a cast.
 enum Channels : int32_t {
-    APPSTORE = 4,
-    DIANXIN_INSIDE = 11,
-    MOBILEMARKET = 12,
-    WOSTORE = 13,
-    GAMEBASE = 14,
-    WOPLUS = 16,
-    QIHOO = 21,
-    BAIDU_91 = 22,
-    WANDOUJIA = 23,
-    BAIDU_DK = 24,
-    OPPO = 25,
-    XIAOMI = 26,
-    ANZHI = 27,
-    HUAWEI = 28,
-    VIVO = 29,
-    UC = 30,
-    SOGOU_SHOUJIZHUSHOU = 31,
-    SOGOU_SHURUFA = 32,
-    SOGOU_LIULANQI = 33,
-    SOGOU_SOUSUO = 34,
-    SOGOU_YINGYONGSHICHANG = 35,
-    SOGOU_YOUXIDATING = 36,
-    YINGYONGHUI = 37,
-    MEIZU = 38,
-    COOLPAD = 39,
-    HONGLONGGUO = 40,
-    LESTORE = 41,
-    LEGAMECENTER = 42,
-    OFFICIAL_JINLI = 43,
-    TENCENT = 44,
-    ZHIJIAN = 45,
-    YOUKU = 46,
-    TIANYU = 47,
-    ANDROID_MARKET = 48,
-    WEIBO = 49,
-    MUMAYI = 50,
-    GOOGLEPLAY = 60,
-    IOS_GLOBAL = 61,
-    QDP = 100,
-    OPERA = 101,
-    TENCENT_370 = 102,
-    BAIDU_TIEBA = 103,
-    QQ_BROWSER = 104,
-    QQ_HUAWEI_GAME = 105,
-    QQ_HUAWEI_MARKET = 106,
-    QQ_JINSHAN = 107,
-    KUGOU = 108,
-    JINLI = 109,
-    WEIXIAZAI = 110,
-    JJGAME = 111,
-    BAIDU_SHOUJIZHUSHOU = 112,
-    QQ_VIDEO = 113,
-    QQ_TMSJ = 114,
-    QQ_TMSI = 115,
-    QQ_TMSH = 116,
-    QQ_TMSG = 117,
-    PP = 118,
-    WEIMI = 119,
-    NUBIA = 120,
-    TMGP_OLD = 121,
-    TMGP = 122,
-    M4399 = 123,
-    IQIYI = 124,
-    YUNOS = 125,
-    AORAYYH = 126,
-    ZHUOYI = 127,
-    SAMSUNG = 128,
-    LETV = 129,
-    OPPO2 = 130,
-    HULAI_YUNYINGSHANG = 131,
-    ANZHI2 = 132,
-    ZHANGZHONG = 133,
-    QIANDONG = 134,
-    SMARTISAN = 135,
-    YIFENG = 136,
-    QQ_GUANJIA = 137,
-    ZHONGXING = 138,
-    SH2345 = 139,
-    ADUPS = 140,
-    CCPLAY = 141,
-    QQ_HUAWEI = 142,
-    WAWAGAME = 143,
-    KOOBEE = 144,
-    ANQU = 145,
-    MEITU = 146,
-    DIANYOU = 147,
-    MEITUSHOUJI = 148,
-    APPCHINA = 149,
-    DOOV = 150,
-    ALIGAME = 151,
-    TTGAME = 152,
-    GREENORANGE = 153,
-    SUGAR = 154,
-    HIMETOO = 155,
-    CHANYOU = 156,
-    WIFIKEY = 157,
-    NETEASE = 158,
-    KOZNAK = 159,
-    MEITU_BROWSER = 160,
-    TOUTIAO = 161,
-    TAPTAP = 162,
-    M3839 = 163,
-    QUANDREL = 164,
-    GAME233 = 165,
-    QUTOUTIAO = 166,
-    GAME233_UNION = 167,
-    ZXBWL = 168,
-    NOKIA = 169,
-    SH2345CPS = 170,
-    BLUESTACKS = 171,
-    GAME233_TEST = 172,
-    BILIBILI = 173,
-    HAOWANBA = 174,
-    YIWAN = 175,
-    CAIJI = 176,
-    MOBILEMARKETBB = 177,
-    MOBILEMARKETBP = 178,
-    HUAWEI_INTOUCH = 500,
-    AMAZON = 501,
-    NINEGAME = 502,
-    ALI_GOOGLE = 503,
-    OPPO_OVERSEA = 504,
-    SAMSUNG_GALAXY = 506,
-    XIAOMI_OVERSEA = 507,
-    ONESTORE = 508,
-    HUAWEI_OVERSEA = 509,
-    VIVO_OVERSEA = 510,
-    ZTETEST = 900,
-    ZTETEST2 = 901,
-    ZTETEST3 = 902,
-    ANZHI91FW = 903,
-    VESKTEST = 904,
-    VESKTESTVIP = 905,
-    DRAVETEST = 906,
-    ANZHI91 = 910,
-    TENCENT_ML = 911,
-    TENCENT_ML2 = 924,
-    ANZHI_TEST = 913,
-    ANZHI_BDPZ = 914,
-    ML = 915,
-    LANGANG_CDN = 916,
-    SEM = 917,
-    HUAWEI_ML = 918,
-    OPPO_ML = 919,
-    LANGANG_MLA = 920,
-    LANGANG_MLB = 921,
-    HOMEBOARD_A = 922,
-    HOMEBOARD_B = 923,
-    LANGANG_DOUYIN = 925,
-    ZORBLIKS = 999,
-    OPPO91 = 25091,
-    VIVO91 = 29091,
-    DEBUG_ANDROID_CHINA = 600001,
-    DEBUG_ANDROID_ABROAD = 600002,
-    DEBUG_IOS_CHINA = 600003,
-    DEBUG_IOS_ABROAD = 600004,
+#define QUANDREL_CHANNEL_MEMBER(name, value) name = value,
+    QUANDREL_CHANNEL_LIST(QUANDREL_CHANNEL_MEMBER)
+#undef QUANDREL_CHANNEL_MEMBER
 };
 
-// Every member by name, in declaration order (not sorted by value: TENCENT_ML2 stands between
-// TENCENT_ML and ANZHI_TEST), for exporting the enumeration to the scripts by name.
-inline constexpr std::array<std::pair<std::string_view, int32_t>, 156> ChannelMembers = {{
-    {"APPSTORE", APPSTORE},
-    {"DIANXIN_INSIDE", DIANXIN_INSIDE},
-    {"MOBILEMARKET", MOBILEMARKET},
-    {"WOSTORE", WOSTORE},
-    {"GAMEBASE", GAMEBASE},
-    {"WOPLUS", WOPLUS},
-    {"QIHOO", QIHOO},
-    {"BAIDU_91", BAIDU_91},
-    {"WANDOUJIA", WANDOUJIA},
-    {"BAIDU_DK", BAIDU_DK},
-    {"OPPO", OPPO},
-    {"XIAOMI", XIAOMI},
-    {"ANZHI", ANZHI},
-    {"HUAWEI", HUAWEI},
-    {"VIVO", VIVO},
-    {"UC", UC},
-    {"SOGOU_SHOUJIZHUSHOU", SOGOU_SHOUJIZHUSHOU},
-    {"SOGOU_SHURUFA", SOGOU_SHURUFA},
-    {"SOGOU_LIULANQI", SOGOU_LIULANQI},
-    {"SOGOU_SOUSUO", SOGOU_SOUSUO},
-    {"SOGOU_YINGYONGSHICHANG", SOGOU_YINGYONGSHICHANG},
-    {"SOGOU_YOUXIDATING", SOGOU_YOUXIDATING},
-    {"YINGYONGHUI", YINGYONGHUI},
-    {"MEIZU", MEIZU},
-    {"COOLPAD", COOLPAD},
-    {"HONGLONGGUO", HONGLONGGUO},
-    {"LESTORE", LESTORE},
-    {"LEGAMECENTER", LEGAMECENTER},
-    {"OFFICIAL_JINLI", OFFICIAL_JINLI},
-    {"TENCENT", TENCENT},
-    {"ZHIJIAN", ZHIJIAN},
-    {"YOUKU", YOUKU},
-    {"TIANYU", TIANYU},
-    {"ANDROID_MARKET", ANDROID_MARKET},
-    {"WEIBO", WEIBO},
-    {"MUMAYI", MUMAYI},
-    {"GOOGLEPLAY", GOOGLEPLAY},
-    {"IOS_GLOBAL", IOS_GLOBAL},
-    {"QDP", QDP},
-    {"OPERA", OPERA},
-    {"TENCENT_370", TENCENT_370},
-    {"BAIDU_TIEBA", BAIDU_TIEBA},
-    {"QQ_BROWSER", QQ_BROWSER},
-    {"QQ_HUAWEI_GAME", QQ_HUAWEI_GAME},
-    {"QQ_HUAWEI_MARKET", QQ_HUAWEI_MARKET},
-    {"QQ_JINSHAN", QQ_JINSHAN},
-    {"KUGOU", KUGOU},
-    {"JINLI", JINLI},
-    {"WEIXIAZAI", WEIXIAZAI},
-    {"JJGAME", JJGAME},
-    {"BAIDU_SHOUJIZHUSHOU", BAIDU_SHOUJIZHUSHOU},
-    {"QQ_VIDEO", QQ_VIDEO},
-    {"QQ_TMSJ", QQ_TMSJ},
-    {"QQ_TMSI", QQ_TMSI},
-    {"QQ_TMSH", QQ_TMSH},
-    {"QQ_TMSG", QQ_TMSG},
-    {"PP", PP},
-    {"WEIMI", WEIMI},
-    {"NUBIA", NUBIA},
-    {"TMGP_OLD", TMGP_OLD},
-    {"TMGP", TMGP},
-    {"M4399", M4399},
-    {"IQIYI", IQIYI},
-    {"YUNOS", YUNOS},
-    {"AORAYYH", AORAYYH},
-    {"ZHUOYI", ZHUOYI},
-    {"SAMSUNG", SAMSUNG},
-    {"LETV", LETV},
-    {"OPPO2", OPPO2},
-    {"HULAI_YUNYINGSHANG", HULAI_YUNYINGSHANG},
-    {"ANZHI2", ANZHI2},
-    {"ZHANGZHONG", ZHANGZHONG},
-    {"QIANDONG", QIANDONG},
-    {"SMARTISAN", SMARTISAN},
-    {"YIFENG", YIFENG},
-    {"QQ_GUANJIA", QQ_GUANJIA},
-    {"ZHONGXING", ZHONGXING},
-    {"SH2345", SH2345},
-    {"ADUPS", ADUPS},
-    {"CCPLAY", CCPLAY},
-    {"QQ_HUAWEI", QQ_HUAWEI},
-    {"WAWAGAME", WAWAGAME},
-    {"KOOBEE", KOOBEE},
-    {"ANQU", ANQU},
-    {"MEITU", MEITU},
-    {"DIANYOU", DIANYOU},
-    {"MEITUSHOUJI", MEITUSHOUJI},
-    {"APPCHINA", APPCHINA},
-    {"DOOV", DOOV},
-    {"ALIGAME", ALIGAME},
-    {"TTGAME", TTGAME},
-    {"GREENORANGE", GREENORANGE},
-    {"SUGAR", SUGAR},
-    {"HIMETOO", HIMETOO},
-    {"CHANYOU", CHANYOU},
-    {"WIFIKEY", WIFIKEY},
-    {"NETEASE", NETEASE},
-    {"KOZNAK", KOZNAK},
-    {"MEITU_BROWSER", MEITU_BROWSER},
-    {"TOUTIAO", TOUTIAO},
-    {"TAPTAP", TAPTAP},
-    {"M3839", M3839},
-    {"QUANDREL", QUANDREL},
-    {"GAME233", GAME233},
-    {"QUTOUTIAO", QUTOUTIAO},
-    {"GAME233_UNION", GAME233_UNION},
-    {"ZXBWL", ZXBWL},
-    {"NOKIA", NOKIA},
-    {"SH2345CPS", SH2345CPS},
-    {"BLUESTACKS", BLUESTACKS},
-    {"GAME233_TEST", GAME233_TEST},
-    {"BILIBILI", BILIBILI},
-    {"HAOWANBA", HAOWANBA},
-    {"YIWAN", YIWAN},
-    {"CAIJI", CAIJI},
-    {"MOBILEMARKETBB", MOBILEMARKETBB},
-    {"MOBILEMARKETBP", MOBILEMARKETBP},
-    {"HUAWEI_INTOUCH", HUAWEI_INTOUCH},
-    {"AMAZON", AMAZON},
-    {"NINEGAME", NINEGAME},
-    {"ALI_GOOGLE", ALI_GOOGLE},
-    {"OPPO_OVERSEA", OPPO_OVERSEA},
-    {"SAMSUNG_GALAXY", SAMSUNG_GALAXY},
-    {"XIAOMI_OVERSEA", XIAOMI_OVERSEA},
-    {"ONESTORE", ONESTORE},
-    {"HUAWEI_OVERSEA", HUAWEI_OVERSEA},
-    {"VIVO_OVERSEA", VIVO_OVERSEA},
-    {"ZTETEST", ZTETEST},
-    {"ZTETEST2", ZTETEST2},
-    {"ZTETEST3", ZTETEST3},
-    {"ANZHI91FW", ANZHI91FW},
-    {"VESKTEST", VESKTEST},
-    {"VESKTESTVIP", VESKTESTVIP},
-    {"DRAVETEST", DRAVETEST},
-    {"ANZHI91", ANZHI91},
-    {"TENCENT_ML", TENCENT_ML},
-    {"TENCENT_ML2", TENCENT_ML2},
-    {"ANZHI_TEST", ANZHI_TEST},
-    {"ANZHI_BDPZ", ANZHI_BDPZ},
-    {"ML", ML},
-    {"LANGANG_CDN", LANGANG_CDN},
-    {"SEM", SEM},
-    {"HUAWEI_ML", HUAWEI_ML},
-    {"OPPO_ML", OPPO_ML},
-    {"LANGANG_MLA", LANGANG_MLA},
-    {"LANGANG_MLB", LANGANG_MLB},
-    {"HOMEBOARD_A", HOMEBOARD_A},
-    {"HOMEBOARD_B", HOMEBOARD_B},
-    {"LANGANG_DOUYIN", LANGANG_DOUYIN},
-    {"ZORBLIKS", ZORBLIKS},
-    {"OPPO91", OPPO91},
-    {"VIVO91", VIVO91},
-    {"DEBUG_ANDROID_CHINA", DEBUG_ANDROID_CHINA},
-    {"DEBUG_ANDROID_ABROAD", DEBUG_ANDROID_ABROAD},
-    {"DEBUG_IOS_CHINA", DEBUG_IOS_CHINA},
-    {"DEBUG_IOS_ABROAD", DEBUG_IOS_ABROAD},
-}};
+// Every member by name, in declaration order, for exporting the enumeration to the scripts: a
+// std::array of (name, value) pairs as long as the list.
+inline constexpr auto ChannelMembers = std::to_array<std::pair<std::string_view, int32_t>>({
+#define QUANDREL_CHANNEL_ENTRY(name, value) {#name, name},
+    QUANDREL_CHANNEL_LIST(QUANDREL_CHANNEL_ENTRY)
+#undef QUANDREL_CHANNEL_ENTRY
+});
 
 }  // namespace Quandrel

@@ -2,7 +2,6 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/lua/ApiStubs.h"
-#include "engine/lua/JsonModule.h"
 #include "engine/lua/State.h"
 #include "engine/platform/Paths.h"
 #include "host/GameContentTypes.h"
@@ -67,7 +66,6 @@ int ApiStubs(const std::vector<std::string>& arguments) {
     engine::World world;
     lua::State state;
     RegisterScriptApi(state);
-    lua::RegisterJsonModule(state);
     return lua::WriteApiStubs(state, arguments[0]) ? 0 : 1;
 }
 

@@ -4,8 +4,9 @@
 #include "engine/assets/lua_assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/lua_core.h"
 #include "engine/lua/Lua.h"
-#include "engine/lua/lua_engine_core.h"
+#include "engine/math/lua_math.h"
 #include "fixtures/ContentTest.h"
 
 #include <memory>
@@ -23,8 +24,9 @@ protected:
         ContentTypes::Register();
         Open(VESK_FIXTURE_CONTENT);
         lua = std::make_unique<lua::State>();
-        lua::RegisterEngineCore(*lua);
-        lua::RegisterEngineAssets(*lua);
+        engine::RegisterMathApi(*lua);
+        engine::RegisterCoreApi(*lua);
+        engine::RegisterAssetsApi(*lua);
         RegisterContentApi(*lua);
     }
     void TearDown() override {

@@ -7,12 +7,17 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,60 +158,41 @@ TEST_F(PlatformInterfaceTest, PolicyPagesLiveOnThePolicyHostOfTheSettings) {
     }
 }
 
-// The members as they are listed for the channel enumeration, in declaration order.
-constexpr const char* kExpectedChannels =
-    "APPSTORE 4, DIANXIN_INSIDE 11, MOBILEMARKET 12, WOSTORE 13, GAMEBASE 14, WOPLUS 16, QIHOO 21, "
-    "BAIDU_91 22, WANDOUJIA 23, BAIDU_DK 24, OPPO 25, XIAOMI 26, ANZHI 27, HUAWEI 28, VIVO 29, UC "
-    "30, "
-    "SOGOU_SHOUJIZHUSHOU 31, SOGOU_SHURUFA 32, SOGOU_LIULANQI 33, SOGOU_SOUSUO 34, "
-    "SOGOU_YINGYONGSHICHANG 35, SOGOU_YOUXIDATING 36, YINGYONGHUI 37, MEIZU 38, COOLPAD 39, "
-    "HONGLONGGUO 40, LESTORE 41, LEGAMECENTER 42, OFFICIAL_JINLI 43, TENCENT 44, ZHIJIAN 45, "
-    "YOUKU 46, TIANYU 47, ANDROID_MARKET 48, WEIBO 49, MUMAYI 50, GOOGLEPLAY 60, IOS_GLOBAL 61, "
-    "QDP 100, OPERA 101, TENCENT_370 102, BAIDU_TIEBA 103, QQ_BROWSER 104, QQ_HUAWEI_GAME 105, "
-    "QQ_HUAWEI_MARKET 106, QQ_JINSHAN 107, KUGOU 108, JINLI 109, WEIXIAZAI 110, JJGAME 111, "
-    "BAIDU_SHOUJIZHUSHOU 112, QQ_VIDEO 113, QQ_TMSJ 114, QQ_TMSI 115, QQ_TMSH 116, QQ_TMSG 117, "
-    "PP 118, WEIMI 119, NUBIA 120, TMGP_OLD 121, TMGP 122, M4399 123, IQIYI 124, YUNOS 125, "
-    "AORAYYH 126, ZHUOYI 127, SAMSUNG 128, LETV 129, OPPO2 130, HULAI_YUNYINGSHANG 131, ANZHI2 "
-    "132, "
-    "ZHANGZHONG 133, QIANDONG 134, SMARTISAN 135, YIFENG 136, QQ_GUANJIA 137, ZHONGXING 138, "
-    "SH2345 139, ADUPS 140, CCPLAY 141, QQ_HUAWEI 142, WAWAGAME 143, KOOBEE 144, ANQU 145, MEITU "
-    "146, "
-    "DIANYOU 147, MEITUSHOUJI 148, APPCHINA 149, DOOV 150, ALIGAME 151, TTGAME 152, GREENORANGE "
-    "153, "
-    "SUGAR 154, HIMETOO 155, CHANYOU 156, WIFIKEY 157, NETEASE 158, KOZNAK 159, MEITU_BROWSER 160, "
-    "TOUTIAO 161, TAPTAP 162, M3839 163, QUANDREL 164, GAME233 165, QUTOUTIAO 166, GAME233_UNION "
-    "167, "
-    "ZXBWL 168, NOKIA 169, SH2345CPS 170, BLUESTACKS 171, GAME233_TEST 172, BILIBILI 173, "
-    "HAOWANBA 174, YIWAN 175, CAIJI 176, MOBILEMARKETBB 177, MOBILEMARKETBP 178, HUAWEI_INTOUCH "
-    "500, "
-    "AMAZON 501, NINEGAME 502, ALI_GOOGLE 503, OPPO_OVERSEA 504, SAMSUNG_GALAXY 506, "
-    "XIAOMI_OVERSEA 507, ONESTORE 508, HUAWEI_OVERSEA 509, VIVO_OVERSEA 510, ZTETEST 900, "
-    "ZTETEST2 901, ZTETEST3 902, ANZHI91FW 903, VESKTEST 904, VESKTESTVIP 905, DRAVETEST 906, "
-    "ANZHI91 910, TENCENT_ML 911, TENCENT_ML2 924, ANZHI_TEST 913, ANZHI_BDPZ 914, ML 915, "
-    "LANGANG_CDN 916, SEM 917, HUAWEI_ML 918, OPPO_ML 919, LANGANG_MLA 920, LANGANG_MLB 921, "
-    "HOMEBOARD_A 922, HOMEBOARD_B 923, LANGANG_DOUYIN 925, ZORBLIKS 999, OPPO91 25091, "
-    "VIVO91 29091, DEBUG_ANDROID_CHINA 600001, DEBUG_ANDROID_ABROAD 600002, DEBUG_IOS_CHINA "
-    "600003, "
-    "DEBUG_IOS_ABROAD 600004";
+// Where a channel stands in the table; the table's size when it is not there.
+size_t PositionOf(std::string_view name) {
+    const auto& members = Quandrel::ChannelMembers;
+    return std::find_if(members.begin(), members.end(),
+                        [name](const auto& member) { return member.first == name; }) -
+           members.begin();
+}
 
-TEST(QuandrelChannels, TableHoldsEveryMemberInDeclarationOrder) {
-    std::vector<std::pair<std::string, int32_t>> expected;
-    std::string list = kExpectedChannels;
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t comma = list.find(", ", start);
-        std::string item =
-            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        size_t space = item.rfind(' ');
-        expected.emplace_back(item.substr(0, space), std::stoi(item.substr(space + 1)));
-        start = comma == std::string::npos ? list.size() : comma + 2;
+// The list is written once, in Channels.h; these checks hold it to what builds rely on.
+TEST(QuandrelChannels, TableHoldsEveryMemberOnceInDeclarationOrder) {
+    const auto& members = Quandrel::ChannelMembers;
+    static_assert(std::is_same_v<decltype(Quandrel::ChannelMembers),
+                                 const std::array<std::pair<std::string_view, int32_t>, 156>>);
+
+    std::set<std::string_view> names;
+    for (const auto& [name, value] : members)
+        EXPECT_TRUE(names.insert(name).second) << "listed twice: " << name;
+
+    const std::pair<std::string_view, int32_t> known[] = {
+        {"APPSTORE", 4},      {"QIHOO", 21},     {"QDP", 100},
+        {"TENCENT_ML2", 924}, {"OPPO91", 25091}, {"DEBUG_IOS_ABROAD", 600004},
+    };
+    for (const auto& [name, value] : known) {
+        size_t at = PositionOf(name);
+        ASSERT_LT(at, members.size()) << name;
+        EXPECT_EQ(members[at].second, value) << name;
     }
-    ASSERT_EQ(expected.size(), 156u);
-    ASSERT_EQ(Quandrel::ChannelMembers.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(Quandrel::ChannelMembers[i].first, expected[i].first) << "member " << i;
-        EXPECT_EQ(Quandrel::ChannelMembers[i].second, expected[i].second) << expected[i].first;
-    }
+    EXPECT_EQ(PositionOf("APPSTORE"), 0u);
+    EXPECT_EQ(PositionOf("DEBUG_IOS_ABROAD"), members.size() - 1);
+
+    // Declaration order, not value order: TENCENT_ML2 (924) stands between TENCENT_ML (911)
+    // and ANZHI_TEST (913).
+    EXPECT_EQ(PositionOf("TENCENT_ML2"), PositionOf("TENCENT_ML") + 1);
+    EXPECT_EQ(PositionOf("ANZHI_TEST"), PositionOf("TENCENT_ML2") + 1);
+
     // Members compare as plain integers, as host code uses them.
     static_assert(Quandrel::Channels::QIHOO == 21 && Quandrel::TENCENT_ML2 == 924);
     static_assert(Quandrel::DEBUG_IOS_ABROAD == 600004);

@@ -16,11 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace lua {
+namespace engine {
 
-void RegisterEngineAssets(State& state) {
-    using namespace engine;
-
+void RegisterAssetsApi(lua::State& state) {
     state.Class<TextAsset>("TextAsset")
         .Base<Object>()
         .Property("text", &TextAsset::text)
@@ -30,7 +28,7 @@ void RegisterEngineAssets(State& state) {
         });
 
     // References travel as values: a script keeps a copy of what a table holds.
-    state.Class<AssetReference>("AssetReference", Ownership::Copied)
+    state.Class<AssetReference>("AssetReference", lua::Ownership::Copied)
         .Constructor<>()
         .Constructor<std::string>({"guid"})
         .Field("guid", &AssetReference::guid)
@@ -71,7 +69,7 @@ void RegisterEngineAssets(State& state) {
         .Value("Additive", LoadSceneMode::Additive);
 
     // What a scene load hands to its callback.
-    state.Class<SceneInstance>("SceneInstance", Ownership::Copied)
+    state.Class<SceneInstance>("SceneInstance", lua::Ownership::Copied)
         .ReadOnlyField("key", &SceneInstance::key)
         .ReadOnlyField("name", &SceneInstance::name)
         .ReadOnlyField("mode", &SceneInstance::mode)
@@ -79,4 +77,4 @@ void RegisterEngineAssets(State& state) {
         .ReadOnlyField("activated", &SceneInstance::activated);
 }
 
-}  // namespace lua
+}  // namespace engine

@@ -4,9 +4,9 @@
 #include "engine/assets/ContentSystem.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
-#include "engine/net/LocalBackend.h"
 #include "fixtures/ContentDir.h"
 #include "fixtures/ContentTest.h"
+#include "support/LocalBackend.h"
 
 #include <filesystem>
 #include <map>

@@ -1,9 +1,10 @@
 // Annotation files for the Lua language server, made from the registrations.
 #include "LuaTest.h"
 
+#include "engine/core/lua_core.h"
 #include "engine/lua/ApiStubs.h"
 #include "engine/lua/JsonModule.h"
-#include "engine/lua/lua_engine_core.h"
+#include "engine/math/lua_math.h"
 
 #include <filesystem>
 #include <fstream>
@@ -66,7 +67,8 @@ TEST_F(ApiStubsTest, AClassAppearsWithItsMembers) {
 }
 
 TEST_F(ApiStubsTest, WritesAFilePerClassModuleAndEnumeration) {
-    lua::RegisterEngineCore(state());
+    engine::RegisterMathApi(state());
+    engine::RegisterCoreApi(state());
     lua::RegisterJsonModule(state());
     state().Enum("Quandrel.Channels").Value("QIHOO", 21);
     auto dir = std::filesystem::path(::testing::TempDir()) / "vesk-api-stubs";

@@ -5,7 +5,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/lua/lua_engine_core.h"
+#include "engine/core/lua_core.h"
+#include "engine/math/lua_math.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ class EngineObjectTest : public testing_support::LuaTest {
 protected:
     void SetUp() override {
         LuaTest::SetUp();
-        lua::RegisterEngineCore(state());
+        engine::RegisterMathApi(state());
+        engine::RegisterCoreApi(state());
         state()
             .Class<Marker>("Marker")
             .Base<engine::Behaviour>()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LocalBackend.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/net/HttpClient.h"
 #include "support/EngineTest.h"
+#include "support/LocalBackend.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "LocalBackend.h"
+#include "support/LocalBackend.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -25,8 +25,8 @@ namespace {
 fs::path SourceDir() {
     if (const char* dir = std::getenv("VESK_SOURCE_DIR"))
         return dir;
-    // Run by hand, outside ctest: this file lives in tests/engine/net of the repository.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    // Run by hand, outside ctest: this file lives in tests/support of the repository.
+    return fs::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
 int ReadNumber(const fs::path& path) {

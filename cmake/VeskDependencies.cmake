@@ -1,0 +1,39 @@
+# Every library from outside the project, found once here; the folders link the imported targets
+# by name. All of them are Debian packages, installed by scripts/bootstrap.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(FMT REQUIRED IMPORTED_TARGET fmt)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
+# The VM is linked statically, as a game ships it: every call across the C API is then a plain
+# call rather than a jump through the dynamic linker's table, which the host pays on every
+# relayed frame event. Only src/engine/lua and a target that truly needs the C API (the raw
+# baselines of the benchmarks) name it; everything else reaches Lua through that folder's
+# headers.
+pkg_check_modules(LUA REQUIRED lua5.4)
+find_library(LUA_STATIC_LIBRARY NAMES liblua5.4.a HINTS ${LUA_LIBRARY_DIRS} REQUIRED)
+add_library(Lua::Lua STATIC IMPORTED)
+set_target_properties(Lua::Lua PROPERTIES
+    IMPORTED_LOCATION ${LUA_STATIC_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES "${LUA_INCLUDE_DIRS}"
+    INTERFACE_LINK_LIBRARIES "m;dl")
+
+# RapidJSON's package names only its header directory; a target lets its user link it like
+# every other dependency.
+find_package(RapidJSON REQUIRED)
+add_library(RapidJSON::RapidJSON INTERFACE IMPORTED)
+set_target_properties(RapidJSON::RapidJSON PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${RAPIDJSON_INCLUDE_DIRS}")
+
+if(VESK_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VESK_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
