@@ -1,7 +1,7 @@
 // What a script meets, through the real player: a table of script calls is packed into content
 // with `veskhost pack`, run with `veskhost run`, and every row's answer compared; then
 // `veskhost api-stubs` must describe the same names and types.
-#include "engine/net/LocalBackend.h"
+#include "support/LocalBackend.h"
 
 #include <gtest/gtest.h>
 
