@@ -121,60 +121,61 @@ void RegisterCodecs(lua::State& state) {
                 {"cryptMsg"});
 }
 
+// The members every file-backed dictionary shows the scripts.
+template <typename Dict, typename Create>
+lua::ClassBuilder<Dict> DictionaryClass(lua::State& state, std::string_view name, Create create,
+                                        lua::Names createNames) {
+    return state.Class<Dict>(name)
+        .Constant("DATA_FORMAT_VERSION", Dict::DATA_FORMAT_VERSION)
+        .Static("Create", create, createNames)
+        .Property("formatVersion", &Dict::formatVersion)
+        .Method("Serialize", &Dict::Serialize)
+        .Method("Deserialize", &Dict::Deserialize)
+        .Method("IsEmpty", &Dict::IsEmpty)
+        .Method("ReadException", &Dict::ReadException)
+        .Method("ParseException", &Dict::ParseException);
+}
+
+template <auto Method>
+struct AsIs {
+    static constexpr auto Call = Method;
+};
+
+// The string dictionaries' keyed members, each through Keyed (which may translate the key).
+template <template <auto> class Keyed, typename Dict>
+void AddKeyedMembers(lua::ClassBuilder<Dict>& dict) {
+    dict.Method("Get", Keyed<&Dict::Get>::Call, {"key"})
+        .Method("GetInteger", Keyed<&Dict::GetInteger>::Call, {"key"})
+        .Method("SetInteger", Keyed<&Dict::SetInteger>::Call, {"key", "value"})
+        .Method("GetLonglong", Keyed<&Dict::GetLonglong>::Call, {"key"})
+        .Method("SetLonglong", Keyed<&Dict::SetLonglong>::Call, {"key", "value"})
+        .Method("GetBool", Keyed<&Dict::GetBool>::Call, {"key"})
+        .Method("SetBool", Keyed<&Dict::SetBool>::Call, {"key", "value"})
+        .Method("Remove", Keyed<&Dict::Remove>::Call, {"key"});
+}
+
 void RegisterDictionaries(lua::State& state) {
     using ESD = EncryptedStringDict;
-    state.Class<ESD>("EncryptedStringDict")
-        .Constant("DATA_FORMAT_VERSION", ESD::DATA_FORMAT_VERSION)
-        .Static("Create", &CreateEncryptedStringDict, {"fileName", "needEncrypt"})
-        .Property("formatVersion", &ESD::formatVersion)
-        .Method("Serialize", &ESD::Serialize)
-        .Method("Deserialize", &ESD::Deserialize)
-        .Method("Get", &DictKeyed<&ESD::Get>::Call, {"key"})
+    auto encrypted = DictionaryClass<ESD>(state, "EncryptedStringDict", &CreateEncryptedStringDict,
+                                          {"fileName", "needEncrypt"});
+    AddKeyedMembers<DictKeyed>(encrypted);
+    encrypted
         .Method("Set",
                 [](ESD& dict, const OptionalText& key, const OptionalText& value) {
                     dict.Set(DictKey(dict, key), value.value_or(""));
                 },
                 {"key", "value"})
-        .Method("GetInteger", &DictKeyed<&ESD::GetInteger>::Call, {"key"})
-        .Method("SetInteger", &DictKeyed<&ESD::SetInteger>::Call, {"key", "value"})
-        .Method("GetLonglong", &DictKeyed<&ESD::GetLonglong>::Call, {"key"})
-        .Method("SetLonglong", &DictKeyed<&ESD::SetLonglong>::Call, {"key", "value"})
-        .Method("GetBool", &DictKeyed<&ESD::GetBool>::Call, {"key"})
-        .Method("SetBool", &DictKeyed<&ESD::SetBool>::Call, {"key", "value"})
-        .Method("IsEmpty", &ESD::IsEmpty)
-        .Method("Remove", &DictKeyed<&ESD::Remove>::Call, {"key"})
         .Method("Clear", &ESD::Clear)
         .Method("CopyFromDataIfNotEmpty", &ESD::CopyFromDataIfNotEmpty, {"dict"})
-        .Method("GetKeys", &ESD::GetKeys)
-        .Method("ReadException", &ESD::ReadException)
-        .Method("ParseException", &ESD::ParseException);
+        .Method("GetKeys", &ESD::GetKeys);
 
     using SFD = SimpleFileStringDict;
-    state.Class<SFD>("SimpleFileStringDict")
-        .Constant("DATA_FORMAT_VERSION", SFD::DATA_FORMAT_VERSION)
-        .Static("Create", &CreateSimpleFileStringDict, {"fileName"})
-        .Property("formatVersion", &SFD::formatVersion)
-        .Method("Serialize", &SFD::Serialize)
-        .Method("Deserialize", &SFD::Deserialize)
-        .Method("Get", &SFD::Get, {"key"})
-        .Method("Set", &SFD::Set, {"key", "value"})
-        .Method("GetInteger", &SFD::GetInteger, {"key"})
-        .Method("SetInteger", &SFD::SetInteger, {"key", "value"})
-        .Method("GetLonglong", &SFD::GetLonglong, {"key"})
-        .Method("SetLonglong", &SFD::SetLonglong, {"key", "value"})
-        .Method("GetBool", &SFD::GetBool, {"key"})
-        .Method("SetBool", &SFD::SetBool, {"key", "value"})
-        .Method("IsEmpty", &SFD::IsEmpty)
-        .Method("Remove", &SFD::Remove, {"key"})
-        .Method("ReadException", &SFD::ReadException)
-        .Method("ParseException", &SFD::ParseException);
+    auto simple = DictionaryClass<SFD>(state, "SimpleFileStringDict", &CreateSimpleFileStringDict,
+                                       {"fileName"});
+    AddKeyedMembers<AsIs>(simple);
+    simple.Method("Set", &SFD::Set, {"key", "value"});
 
-    state.Class<EncryptedDict>("EncryptedDict")
-        .Constant("DATA_FORMAT_VERSION", EncryptedDict::DATA_FORMAT_VERSION)
-        .Static("Create", &CreateEncryptedDict, {"fileName"})
-        .Property("formatVersion", &EncryptedDict::formatVersion)
-        .Method("Serialize", &EncryptedDict::Serialize)
-        .Method("Deserialize", &EncryptedDict::Deserialize)
+    DictionaryClass<EncryptedDict>(state, "EncryptedDict", &CreateEncryptedDict, {"fileName"})
         .Method("Get", &EncryptedDict::Get, {"key"})
         .Method("GetEncodedCodes", &EncryptedDict::GetEncodedCodes, {"key"})
         .Method("Set",
@@ -182,11 +183,8 @@ void RegisterDictionaries(lua::State& state) {
                     dict.Set(key, value.value_or(""));
                 },
                 {"key", "value"})
-        .Method("IsEmpty", &EncryptedDict::IsEmpty)
         .Method("Remove", &EncryptedDict::Remove, {"key"})
-        .Method("Clear", &EncryptedDict::Clear)
-        .Method("ReadException", &EncryptedDict::ReadException)
-        .Method("ParseException", &EncryptedDict::ParseException);
+        .Method("Clear", &EncryptedDict::Clear);
 }
 
 void RegisterUserDefault(lua::State& state) {
