@@ -1,6 +1,10 @@
 #include "content/ZipHelper.h"
 
+#include "content/ArchiveLimits.h"
 #include "content/ZipHelperException.h"
+#include "engine/platform/AtomicFile.h"
+
+#include <fmt/format.h>
 
 #include <zip.h>
 
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -149,32 +154,89 @@ bool IsSymbolicLink(zip_t* archive, zip_uint64_t index) {
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kUnixTypeMask) == kUnixSymlink;
 }
 
-void CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& name,
-               const std::string& target) {
-    // Opened before the target is touched, so an entry libzip cannot read (encrypted, an
-    // unknown method) leaves an existing file as it was.
+// The unpacked size of every entry as the central directory claims it, the count and the sum
+// checked against the limits before anything is unpacked.
+std::vector<zip_uint64_t> DeclaredSizes(zip_t* archive, const std::string& zipFilePath,
+                                        const ArchiveLimits& limits) {
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count > limits.maxEntries) {
+        throw ZipHelperException(Kind::TooLarge,
+                                 fmt::format("zip file {} holds {} entries, more than the limit "
+                                             "of {}",
+                                             zipFilePath, count, limits.maxEntries));
+    }
+    std::vector<zip_uint64_t> sizes;
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE)) {
+            throw ZipHelperException(Kind::BadArchive, "cannot read zip file " + zipFilePath +
+                                                           ": " + zip_strerror(archive));
+        }
+        // Against what is left of the limit, so the sum cannot wrap around.
+        if (stat.size > limits.maxUnpackedBytes - total) {
+            throw ZipHelperException(
+                Kind::TooLarge,
+                fmt::format("zip file {} unpacks to more than the limit of {} bytes", zipFilePath,
+                            limits.maxUnpackedBytes));
+        }
+        total += stat.size;
+        sizes.push_back(stat.size);
+    }
+    return sizes;
+}
+
+// A replaced file's space comes back only after its replacement is in place, so the whole
+// unpacked size must fit beside what is there now.
+void CheckFreeSpace(const std::string& zipFilePath, const std::string& directory,
+                    const std::vector<zip_uint64_t>& sizes) {
+    zip_uint64_t total = std::accumulate(sizes.begin(), sizes.end(), zip_uint64_t{0});
+    std::error_code ec;
+    fs::space_info space = fs::space(directory, ec);
+    if (ec) {
+        throw ZipHelperException(
+            Kind::Io, "cannot read the free space of " + directory + ": " + ec.message());
+    }
+    if (total > space.available) {
+        throw ZipHelperException(
+            Kind::NoSpace, fmt::format("zip file {} unpacks to {} bytes; {} has {} bytes free",
+                                       zipFilePath, total, directory, space.available));
+    }
+}
+
+// Unpacks one entry to a temporary file beside the target, which replaces the target only once
+// the whole entry has been read with a matching checksum: a damaged entry leaves an existing
+// file as it was. libzip finds an entry shorter than it claims, but lets one inflate past its
+// claim, so that is stopped here, before the bytes past it are written.
+void UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string& name,
+                 const std::string& target, zip_uint64_t declaredSize) {
     EntryHandle entry(zip_fopen_index(archive, index, 0));
     if (!entry) {
         throw ZipHelperException(
             Kind::BadArchive, "cannot read zip entry \"" + name + "\": " + zip_strerror(archive));
     }
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw ZipHelperException(Kind::Io, "cannot write file " + target + ": " + ErrnoText());
+    engine::platform::AtomicFileWriter writer(target);
     char buffer[kCopyChunk];
+    zip_uint64_t unpacked = 0;
     zip_int64_t count;
     while ((count = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
-        out.write(buffer, static_cast<std::streamsize>(count));
-        if (!out)
-            throw ZipHelperException(Kind::Io, "cannot write file " + target + ": " + ErrnoText());
+        unpacked += static_cast<zip_uint64_t>(count);
+        if (unpacked > declaredSize) {
+            throw ZipHelperException(Kind::BadArchive,
+                                     fmt::format("zip entry \"{}\" inflates past its declared size "
+                                                 "of {} bytes",
+                                                 name, declaredSize));
+        }
+        if (!writer.Write(buffer, static_cast<size_t>(count)))
+            throw ZipHelperException(Kind::Io, writer.error());
     }
     if (count < 0) {
         throw ZipHelperException(Kind::BadArchive, "cannot read zip entry \"" + name +
                                                        "\": " + zip_file_strerror(entry.get()));
     }
-    out.close();
-    if (!out)
-        throw ZipHelperException(Kind::Io, "cannot write file " + target + ": " + ErrnoText());
+    if (!writer.Commit())
+        throw ZipHelperException(Kind::Io, writer.error());
 }
 
 }  // namespace
@@ -286,9 +348,10 @@ void ZipHelper::UnZip(const std::string& zipFilePath, const std::string& unZipDi
                                                        LibzipErrorText(error));
     }
 
-    zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        auto index = static_cast<zip_uint64_t>(i);
+    std::vector<zip_uint64_t> sizes =
+        DeclaredSizes(archive.get(), zipFilePath, ArchiveLimits::Configured());
+    CheckFreeSpace(zipFilePath, directory, sizes);
+    for (zip_uint64_t index = 0; index < sizes.size(); ++index) {
         // With the UTF-8 code page a name's bytes are taken as they are; otherwise valid UTF-8
         // names come back unchanged and other bytes are read as CP-437.
         const char* rawName =
@@ -326,6 +389,6 @@ void ZipHelper::UnZip(const std::string& zipFilePath, const std::string& unZipDi
         if (fs::is_symlink(fs::symlink_status(target, ec))) {
             RefuseEntry(rawName, "would be written through a link");
         }
-        CopyEntry(archive.get(), index, rawName, target);
+        UnpackEntry(archive.get(), index, rawName, target, sizes[index]);
     }
 }

@@ -23,9 +23,13 @@ public:
 
     // Unpacks the archive at zipFilePath into unZipDir ("" means next to the archive, named like
     // it without its extension: ".../Lua.zip" fills ".../Lua/"). Data is copied in chunks of
-    // 2048 bytes. An entry that is absolute, holds a ".." part (with "\" read as "/"), would
-    // land outside unZipDir, or is a symbolic link fails the unpack before anything is written
-    // for it; files written for earlier entries stay.
+    // 2048 bytes. An archive with more entries or unpacked bytes than ArchiveLimits allow, or
+    // than the target's file system has free, fails before any entry is written. An entry that
+    // is absolute, holds a ".." part (with "\" read as "/"), would land outside unZipDir, or is
+    // a symbolic link fails the unpack before anything is written for it. Each entry goes to a
+    // temporary file that replaces its target only once its checksum and size are right, so a
+    // damaged entry leaves the file it would have replaced as it was; files written for earlier
+    // entries stay.
     static void UnZip(const std::string& zipFilePath, const std::string& unZipDir);
 
     // How names of entries that do not say they are UTF-8 are read when unpacking: kUtf8CodePage

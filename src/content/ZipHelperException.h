@@ -12,6 +12,8 @@ public:
         FileNotFound,  // no archive at the path
         BadArchive,    // not a zip archive, or damaged
         UnsafeEntry,   // an entry that would be written outside the target, or a link
+        TooLarge,      // more entries or unpacked bytes than the settings allow
+        NoSpace,       // more unpacked bytes than the target's file system has free
         Io,            // reading or writing a file failed
     };
 

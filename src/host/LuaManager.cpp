@@ -156,7 +156,14 @@ std::optional<std::string> LuaManager::CustomLoaderMethod(const std::string& nam
 template <typename F>
 void LuaManager::Bind(F& handle, const char* global, bool required) {
     handle = F(*_luaEnvironment, global);
-    if (!handle && required) {
+    // Bound again for every new cache key of CSharpCallLuaMethod, but told only once.
+    if (handle || !required || !m_reportedGlobals.insert(global).second)
+        return;
+    if (_luaEnvironment->Global(global)) {
+        Log::Error(
+            "LuaManager: the scripts' global \"{}\" is not a function; it will not be called",
+            global);
+    } else {
         Log::Error(
             "LuaManager: the scripts define no global function \"{}\"; it will not be called",
             global);
@@ -246,26 +253,29 @@ std::string LuaManager::GetLuaRequirePathByName(const std::string&) const {
 }
 
 // --- D: relays
+// A global that did not bind as a function was reported when it was bound; the relays skip
+// it rather than report it again every frame.
 
 void LuaManager::Update() {
     if (!m_initialized)
         return;
-    _luaUpdate(engine::Time::deltaTime());
+    if (_luaUpdate)
+        _luaUpdate(engine::Time::deltaTime());
     _luaEnvironment->Tick();
 }
 
 void LuaManager::FixedUpdate() {
-    if (m_initialized)
+    if (m_initialized && _luaFixedUpdate)
         _luaFixedUpdate();
 }
 
 void LuaManager::OnApplicationFocus(bool hasFocus) {
-    if (m_initialized)
+    if (m_initialized && _luaOnApplicationFocus)
         _luaOnApplicationFocus(hasFocus);
 }
 
 void LuaManager::OnApplicationPause(bool paused) {
-    if (m_initialized)
+    if (m_initialized && _luaOnApplicationPause)
         _luaOnApplicationPause(paused);
 }
 

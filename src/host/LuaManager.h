@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,8 @@ private:
     void OnScriptAssetLoaded(const std::string& key, const engine::Ref<engine::TextAsset>& asset);
     void StartScriptsWhenReady();
     void InitialConfig();
-    // A global the host calls without asking the scripts first: a missing one is reported once.
+    // A global the host calls without asking the scripts first: one that is missing or not a
+    // function is reported once in the host's life.
     template <typename F>
     void Bind(F& handle, const char* global, bool required);
     bool CallGlobal(const char* global);
@@ -130,6 +132,7 @@ private:
     bool m_initLuaAssets = false;
     int32_t m_toLoadLuaAssetsCount = 0;
     std::map<std::string, engine::Ref<engine::TextAsset>> m_luaAssetsMap;
+    std::set<std::string> m_reportedGlobals;
 
     lua::Function<void(double)> _luaUpdate;
     lua::Function<void()> _luaFixedUpdate;

@@ -2,6 +2,7 @@
 #include "content/ZipHelperException.h"
 #include "engine/core/Application.h"
 #include "support/EngineTest.h"
+#include "support/TempSettings.h"
 
 #include <zip.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,6 +50,9 @@ struct HandEntry {
     std::string data = "payload";
     uint32_t unixMode = 0100644;  // regular file
     bool wrongCrc = false;
+    // The unpacked size the headers claim, when it is not the data's; past 4 GiB it is
+    // written as a zip64 field.
+    std::optional<uint64_t> claimedSize;
 };
 
 void Put16(std::string& out, uint32_t v) {
@@ -58,6 +63,30 @@ void Put32(std::string& out, uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
+void Put64(std::string& out, uint64_t v) {
+    Put32(out, static_cast<uint32_t>(v));
+    Put32(out, static_cast<uint32_t>(v >> 32));
+}
+
+constexpr uint32_t kZip64Marker = 0xFFFFFFFF;
+
+// The size fields of a header: compressed and unpacked size, and the extra field that carries
+// an unpacked size too large for them.
+struct SizeFields {
+    uint32_t compressed, unpacked;
+    std::string extra;
+
+    explicit SizeFields(const HandEntry& e) : compressed(static_cast<uint32_t>(e.data.size())) {
+        uint64_t claimed = e.claimedSize.value_or(e.data.size());
+        unpacked = static_cast<uint32_t>(claimed);
+        if (claimed >= kZip64Marker) {
+            unpacked = kZip64Marker;
+            Put16(extra, 0x0001);
+            Put16(extra, 8);
+            Put64(extra, claimed);
+        }
+    }
+};
 
 // A stored (uncompressed) zip archive; centralCut drops that many bytes off the end of the
 // central directory while the end record still claims its full size.
@@ -66,7 +95,7 @@ std::string HandMadeZip(const std::vector<HandEntry>& entries, size_t centralCut
     for (const HandEntry& e : entries) {
         uint32_t offset = static_cast<uint32_t>(out.size());
         uint32_t crc = Crc32(e.data) ^ (e.wrongCrc ? 1u : 0u);
-        auto size = static_cast<uint32_t>(e.data.size());
+        SizeFields sizes(e);
         Put32(out, 0x04034b50);
         Put16(out, 20);    // version needed
         Put16(out, 0);     // flags
@@ -74,11 +103,12 @@ std::string HandMadeZip(const std::vector<HandEntry>& entries, size_t centralCut
         Put16(out, 0);     // time
         Put16(out, 0x21);  // date 1980-01-01
         Put32(out, crc);
-        Put32(out, size);
-        Put32(out, size);
+        Put32(out, sizes.compressed);
+        Put32(out, sizes.unpacked);
         Put16(out, static_cast<uint32_t>(e.name.size()));
-        Put16(out, 0);
+        Put16(out, static_cast<uint32_t>(sizes.extra.size()));
         out += e.name;
+        out += sizes.extra;
         out += e.data;
 
         Put32(central, 0x02014b50);
@@ -89,16 +119,17 @@ std::string HandMadeZip(const std::vector<HandEntry>& entries, size_t centralCut
         Put16(central, 0);
         Put16(central, 0x21);
         Put32(central, crc);
-        Put32(central, size);
-        Put32(central, size);
+        Put32(central, sizes.compressed);
+        Put32(central, sizes.unpacked);
         Put16(central, static_cast<uint32_t>(e.name.size()));
-        Put16(central, 0);  // extra
+        Put16(central, static_cast<uint32_t>(sizes.extra.size()));
         Put16(central, 0);  // comment
         Put16(central, 0);  // disk
         Put16(central, 0);  // internal attributes
         Put32(central, e.unixMode << 16);
         Put32(central, offset);
         central += e.name;
+        central += sizes.extra;
     }
     auto centralSize = static_cast<uint32_t>(central.size());
     auto centralOffset = static_cast<uint32_t>(out.size());
@@ -135,6 +166,15 @@ std::set<std::string> TreeOf(const fs::path& root) {
         tree.insert(it->is_directory() && !it->is_symlink() ? relative + "/" : relative);
     }
     return tree;
+}
+
+void ExpectUnZipFails(const fs::path& archive, const fs::path& target, Kind kind) {
+    try {
+        ZipHelper::UnZip(archive.string(), target.string());
+        ADD_FAILURE() << "no failure";
+    } catch (const ZipHelperException& e) {
+        EXPECT_EQ(e.kind(), kind) << e.what();
+    }
 }
 
 struct EntryInfo {
@@ -319,20 +359,11 @@ TEST_F(ZipHelperTest, HostileArchivesFailAndWriteNothingOutsideTheTarget) {
         fs::create_directories(sandbox / "deep/target");
         auto before = TreeOf(sandbox);
 
-        try {
-            ZipHelper::UnZip((sandbox / "hostile.zip").string(),
-                             (sandbox / "deep/target").string());
-            ADD_FAILURE() << "no failure";
-        } catch (const ZipHelperException& e) {
-            EXPECT_EQ(e.kind(), c.kind) << e.what();
-        }
+        ExpectUnZipFails(sandbox / "hostile.zip", sandbox / "deep/target", c.kind);
         std::set<std::string> written;
         for (const auto& p : TreeOf(sandbox))
             if (!before.count(p))
                 written.insert(p);
-        // A wrong checksum is only known once the data is read, so that file may be there.
-        if (c.kind == Kind::BadArchive)
-            written.erase("deep/target/x");
         EXPECT_TRUE(written.empty()) << *written.begin();
     }
     EXPECT_FALSE(fs::exists("/abs"));
@@ -343,6 +374,101 @@ TEST_F(ZipHelperTest, EarlierFilesStayWhenALaterEntryIsRefused) {
     EXPECT_THROW(ZipHelper::UnZip(Str("in.zip"), Str("out")), ZipHelperException);
     EXPECT_EQ(TreeOf(Path("out")), (std::set<std::string>{"good.txt"}));
     EXPECT_FALSE(fs::exists(Path("evil.txt")));
+}
+
+// Rewrites the unpacked size that the local and the central header of the entry `name` claim.
+std::string ClaimUnpackedSize(std::string archive, const std::string& name, uint32_t size) {
+    struct Header {
+        const char* signature;
+        size_t sizeAt, nameLengthAt, nameAt;
+    };
+    for (const Header& h : {Header{"PK\3\4", 22, 26, 30}, Header{"PK\1\2", 24, 28, 46}}) {
+        for (size_t at = archive.find(h.signature); at != std::string::npos;
+             at = archive.find(h.signature, at + 1)) {
+            auto byteAt = [&](size_t i) { return static_cast<uint8_t>(archive[at + i]); };
+            size_t nameLength = byteAt(h.nameLengthAt) | (byteAt(h.nameLengthAt + 1) << 8);
+            if (archive.compare(at + h.nameAt, nameLength, name) != 0)
+                continue;
+            std::string field;
+            Put32(field, size);
+            archive.replace(at + h.sizeAt, 4, field);
+        }
+    }
+    return archive;
+}
+
+TEST_F(ZipHelperTest, ADamagedEntryLeavesTheFileItWouldReplace) {
+    WriteFile(Path("bomb/first.txt"), "new first");
+    WriteFile(Path("bomb/x"), std::string(64 * 1024, 'z'));
+    ZipHelper::CreateZip(Str("bomb"), Str("bomb.zip"), "");
+    const HandEntry first{"first.txt", "new first"};
+    const std::pair<const char*, std::string> cases[] = {
+        {"wrong checksum", HandMadeZip({first, {"x", "bad data", 0100644, true}})},
+        {"holds more than it claims",
+         HandMadeZip({first, {"x", "longer than claimed", 0100644, false, 5}})},
+        {"holds less than it claims", HandMadeZip({first, {"x", "short", 0100644, false, 500}})},
+        {"inflates past its claim", ClaimUnpackedSize(ReadFile(Path("bomb.zip")), "x", 100)},
+    };
+    for (const auto& [label, archive] : cases) {
+        SCOPED_TRACE(label);
+        fs::path sandbox = Path(std::string("damaged-") + label);
+        WriteFile(sandbox / "in.zip", archive);
+        WriteFile(sandbox / "out/first.txt", "old first");
+        WriteFile(sandbox / "out/x", "good");
+        ExpectUnZipFails(sandbox / "in.zip", sandbox / "out", Kind::BadArchive);
+        // The entry that passed is in place; the damaged one left neither a part nor a
+        // temporary file behind.
+        EXPECT_EQ(TreeOf(sandbox / "out"), (std::set<std::string>{"first.txt", "x"}));
+        EXPECT_EQ(ReadFile(sandbox / "out/first.txt"), "new first");
+        EXPECT_EQ(ReadFile(sandbox / "out/x"), "good");
+    }
+}
+
+struct LimitCase {
+    const char* label;
+    const char* limits;  // the "archives" settings
+    std::vector<HandEntry> entries;
+    Kind kind;
+};
+
+TEST_F(ZipHelperTest, ArchivesPastTheLimitsOrTheFreeSpaceWriteNothing) {
+    const char* small = R"({"maxEntries": 3, "maxUnpackedBytes": 100})";
+    const std::vector<LimitCase> cases = {
+        {"too many entries",
+         small,
+         {{"x", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+         Kind::TooLarge},
+        {"too many bytes",
+         small,
+         {{"x", std::string(60, 'a')}, {"b", std::string(41, 'b')}},
+         Kind::TooLarge},
+        {"claims more than the limit",
+         small,
+         {{"x", "tiny", 0100644, false, 1u << 20}},
+         Kind::TooLarge},
+        {"claims more than the disk holds",
+         R"({"maxEntries": 3, "maxUnpackedBytes": 9223372036854775807})",
+         {{"x", "tiny", 0100644, false, uint64_t{1} << 60}},
+         Kind::NoSpace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing_support::TempSettings settings(std::string(R"({"archives": )") + c.limits + "}");
+        testing_support::ProcessSettingsOverride use(settings.path());
+        fs::path sandbox = Path(std::string("limits-") + c.label);
+        WriteFile(sandbox / "in.zip", HandMadeZip(c.entries));
+        WriteFile(sandbox / "out/x", "good");
+        ExpectUnZipFails(sandbox / "in.zip", sandbox / "out", c.kind);
+        EXPECT_EQ(TreeOf(sandbox / "out"), (std::set<std::string>{"x"}));
+        EXPECT_EQ(ReadFile(sandbox / "out/x"), "good");
+    }
+
+    testing_support::TempSettings settings(std::string(R"({"archives": )") + small + "}");
+    testing_support::ProcessSettingsOverride use(settings.path());
+    WriteFile(Path("full.zip"),
+              HandMadeZip({{"a", std::string(50, 'a')}, {"b", std::string(49, 'b')}, {"c", "c"}}));
+    ZipHelper::UnZip(Str("full.zip"), Str("full"));
+    EXPECT_EQ(TreeOf(Path("full")), (std::set<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(ZipHelperTest, LinksAlreadyInTheTargetAreNotFollowedOutOfIt) {

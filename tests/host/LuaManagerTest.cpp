@@ -230,6 +230,32 @@ TEST_F(LuaManagerTest, MissingGlobalsAreReportedOnceAndTheHostGoesOn) {
     EXPECT_TRUE(host->CreateLuaComponentByName(host->gameObject(), "X").type() == lua::Type::Nil);
 }
 
+TEST_F(LuaManagerTest, GlobalsThatAreNotFunctionsAreReportedOnceAndNotCalled) {
+    ASSERT_TRUE(Start(R"(
+        function Awake() end
+        function Start() end
+        LuaUpdate = 5
+        LuaFixedUpdate = "every step"
+        LuaOnApplicationFocus = {}
+        LuaOnApplicationPause = true
+        CSharpCallLuaMethod = 0
+    )"));
+    StepFrames(3);
+    for (bool flag : {false, true}) {
+        world().SetApplicationFocus(flag);
+        world().SetApplicationPause(!flag);
+    }
+    host->CSharpCallLuaMethod("AudioManager", "PlayEffect", {"click"});
+    host->CSharpCallLuaMethod("Shop", "Open", {});
+
+    for (const char* global : {"LuaUpdate", "LuaFixedUpdate", "LuaOnApplicationFocus",
+                               "LuaOnApplicationPause", "CSharpCallLuaMethod"}) {
+        EXPECT_EQ(CountLog(LogType::Error, global), 1) << global;
+        EXPECT_EQ(CountLog(LogType::Error, std::string("\"") + global + "\" is not a function"), 1)
+            << global;
+    }
+}
+
 // Disposed components look whether the scripts have already been told to go.
 class DisposeProbe : public engine::Cloneable<DisposeProbe, DisposableBehaviour> {
 public:

@@ -21,7 +21,29 @@ Lifecycle& TheLifecycle() {
 
 GameObject::GameObject(std::string name, Scene* scene) : Object(std::move(name)), m_scene(scene) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Children go before their parent and in order, as the members' own destructors would
+    // take them, but without recursion: a chain of objects may be far deeper than the stack.
+    // Each child is released once everything below it is, so its own destructor finds only
+    // empty places.
+    struct Level {
+        GameObject* object;
+        size_t next;
+    };
+    std::vector<Level> path{{this, 0}};
+    while (!path.empty()) {
+        Level& level = path.back();
+        auto& children = level.object->m_children;
+        if (level.next < children.size()) {
+            if (GameObject* child = children[level.next++].get())
+                path.push_back({child, 0});
+            continue;
+        }
+        path.pop_back();
+        if (!path.empty())
+            path.back().object->m_children[path.back().next - 1].reset();
+    }
+}
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr));
@@ -41,19 +63,12 @@ GameObject* GameObject::CreateIn(Scene& scene, std::string name) {
     return raw;
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (!m_activeSelf)
-        return false;
-    if (m_parent != nullptr)
-        return m_parent->activeInHierarchy();
-    return m_scene != nullptr && m_scene->isLoaded();
-}
-
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active)
         return;
     bool was = activeInHierarchy();
     m_activeSelf = active;
+    RefreshHierarchy(m_scene);
     bool now = activeInHierarchy();
     if (was != now && !m_destroying)
         TheLifecycle().ActivationChanged(*this, now);
@@ -101,10 +116,20 @@ std::unique_ptr<GameObject> GameObject::TakeFromOwner() {
     return owned;
 }
 
-void GameObject::SetSceneRecursive(Scene* scene) {
-    m_scene = scene;
-    for (auto& child : m_children)
-        child->SetSceneRecursive(scene);
+void GameObject::RefreshHierarchy(Scene* rootScene) {
+    ForEachInHierarchy([rootScene](GameObject& object) {
+        GameObject* parent = object.m_parent;  // only where the walk starts may there be none
+        Scene* scene = parent ? parent->m_scene : rootScene;
+        bool ownerActive =
+            parent ? parent->m_activeInHierarchy : scene != nullptr && scene->isLoaded();
+        bool active = object.m_activeSelf && ownerActive;
+        // What lies below depends only on this object's scene and state.
+        if (scene == object.m_scene && active == object.m_activeInHierarchy)
+            return HierarchyStep::SkipChildren;
+        object.m_scene = scene;
+        object.m_activeInHierarchy = active;
+        return HierarchyStep::Descend;
+    });
 }
 
 void GameObject::Adopt(std::unique_ptr<GameObject> self, GameObject* parent, Scene* scene,
@@ -116,7 +141,7 @@ void GameObject::Adopt(std::unique_ptr<GameObject> self, GameObject* parent, Sce
     } else {
         siblings.insert(siblings.begin() + index, std::move(self));
     }
-    SetSceneRecursive(parent ? parent->m_scene : scene);
+    RefreshHierarchy(scene);
 }
 
 void GameObject::Reparent(GameObject* parent, Scene* scene, int index) {
@@ -132,25 +157,32 @@ void GameObject::Reparent(GameObject* parent, Scene* scene, int index) {
 std::unique_ptr<GameObject> GameObject::CopyHierarchy(const GameObject& original,
                                                       ReferenceRemap& remap,
                                                       std::vector<Component*>& copies) {
-    auto copy = std::unique_ptr<GameObject>(new GameObject(original.name(), nullptr));
-    copy->m_activeSelf = original.m_activeSelf;
-    copy->m_layer = original.m_layer;
-    remap.Add(&original, copy.get());
-    for (const auto& component : original.m_components) {
-        auto cloned = component->Clone();
-        remap.Add(component.get(), cloned.get());
-        cloned->m_gameObject = copy.get();
-        if (component.get() == original.m_transform)
-            copy->m_transform = static_cast<Transform*>(cloned.get());
-        copies.push_back(cloned.get());
-        copy->m_components.push_back(std::move(cloned));
-    }
-    for (const auto& child : original.m_children) {
-        auto childCopy = CopyHierarchy(*child, remap, copies);
-        childCopy->m_parent = copy.get();
-        copy->m_children.push_back(std::move(childCopy));
-    }
-    return copy;
+    std::unique_ptr<GameObject> root;
+    original.ForEachInHierarchy([&](const GameObject& from) {
+        auto copy = std::unique_ptr<GameObject>(new GameObject(from.name(), nullptr));
+        copy->m_activeSelf = from.m_activeSelf;
+        copy->m_layer = from.m_layer;
+        remap.Add(&from, copy.get());
+        for (const auto& component : from.m_components) {
+            auto cloned = component->Clone();
+            remap.Add(component.get(), cloned.get());
+            cloned->m_gameObject = copy.get();
+            if (component.get() == from.m_transform)
+                copy->m_transform = static_cast<Transform*>(cloned.get());
+            copies.push_back(cloned.get());
+            copy->m_components.push_back(std::move(cloned));
+        }
+        // Parents are copied before their children, so the parent's copy is known by now.
+        if (&from == &original) {
+            root = std::move(copy);
+        } else {
+            auto* parent = static_cast<GameObject*>(remap.CopyOf(from.m_parent));
+            copy->m_parent = parent;
+            parent->m_children.push_back(std::move(copy));
+        }
+        return HierarchyStep::Descend;
+    });
+    return root;
 }
 
 GameObject* GameObject::Place(const GameObject& original, Transform* parent,

@@ -15,6 +15,9 @@ namespace engine {
 class Scene;
 class Transform;
 
+// What a walk of a hierarchy does after visiting an object.
+enum class HierarchyStep { Descend, SkipChildren, Stop };
+
 // A scene object: a name, an active flag, a layer, its components (the first is always its
 // Transform) and its children. It owns its components and children; its scene owns it when it
 // is a root.
@@ -31,7 +34,9 @@ public:
     Scene* scene() const { return m_scene; }
 
     bool activeSelf() const { return m_activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date by every change of an active flag, a parent or a scene's loading, so
+    // that the many questions the lifecycle asks of a deep hierarchy cost nothing each.
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
     void SetActive(bool active);
 
     int layer() const { return m_layer; }
@@ -65,10 +70,30 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> result;
-        CollectInChildren<T>(result, includeInactive);
+        ForEachInHierarchy([&](const GameObject& object) {
+            if (!includeInactive && !object.activeInHierarchy())
+                return HierarchyStep::SkipChildren;
+            for (const auto& c : object.m_components) {
+                if (auto* typed = dynamic_cast<T*>(c.get()))
+                    result.push_back(typed);
+            }
+            return HierarchyStep::Descend;
+        });
         return result;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+    // Visits this object and everything below it, parents before children and children in
+    // order, without recursion: a hierarchy made by a script may be far deeper than the call
+    // stack. `visit(object)` returns a HierarchyStep; it must not change the hierarchy.
+    template <typename Visit>
+    void ForEachInHierarchy(Visit&& visit) {
+        Walk(*this, visit);
+    }
+    template <typename Visit>
+    void ForEachInHierarchy(Visit&& visit) const {
+        Walk(*this, visit);
+    }
 
     // Deep copies: the hierarchy with every component, references inside it pointing at the
     // copies. The copy is placed under `parent` (keeping its local placement) or, without a
@@ -97,16 +122,21 @@ private:
     std::unique_ptr<Component> DetachComponent(Component* component);
     static Component* CopyOfComponent(const Component& original, Transform* parent);
 
-    template <typename T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy())
-            return;
-        for (const auto& c : m_components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()))
-                out.push_back(typed);
+    template <typename Self, typename Visit>
+    static void Walk(Self& root, Visit& visit) {
+        std::vector<Self*> pending{&root};
+        while (!pending.empty()) {
+            Self* object = pending.back();
+            pending.pop_back();
+            HierarchyStep step = visit(*object);
+            if (step == HierarchyStep::Stop)
+                return;
+            if (step == HierarchyStep::Descend) {
+                for (auto child = object->m_children.rbegin(); child != object->m_children.rend();
+                     ++child)
+                    pending.push_back(child->get());
+            }
         }
-        for (const auto& child : m_children)
-            child->CollectInChildren(out, includeInactive);
     }
 
     // Puts `self` (this object, owned by nobody yet) among the children of `parent`, or the
@@ -123,9 +153,12 @@ private:
                              ReferenceRemap& remap);
     std::unique_ptr<GameObject> TakeFromOwner();
     std::vector<std::unique_ptr<GameObject>>& Siblings() const;
-    void SetSceneRecursive(Scene* scene);
+    // Brings the scene and activeInHierarchy of this object and those below it in line with
+    // its owner: its parent, or else `rootScene`, the scene it is a root of.
+    void RefreshHierarchy(Scene* rootScene);
 
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = false;
     bool m_destroying = false;
     int m_layer = 0;
     Scene* m_scene;

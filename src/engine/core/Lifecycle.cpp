@@ -37,16 +37,51 @@ std::vector<Ref<Behaviour>> BehavioursOf(const GameObject& object) {
     return result;
 }
 
-std::vector<Ref<GameObject>> ChildrenOf(const GameObject& object) {
+}  // namespace
+
+std::vector<Ref<GameObject>> Lifecycle::ChildrenOf(const GameObject& object) {
     std::vector<Ref<GameObject>> result;
-    Transform* transform = object.transform();
-    for (int i = 0; i < transform->childCount(); ++i) {
-        result.emplace_back(transform->GetChild(i)->gameObject());
-    }
+    result.reserve(object.m_children.size());
+    for (const auto& child : object.m_children)
+        result.emplace_back(child.get());
     return result;
 }
 
-}  // namespace
+// The order of a recursive walk, without its recursion: a chain of objects may be far deeper
+// than the call stack. `enter(object)` runs when an object is reached and says whether to go
+// below it; each child is entered if `descend(parent, child)` admits it (the parent is null
+// once a callback destroyed it); `leave(object)` runs once all its children are done.
+// Callbacks on the way may change the hierarchy, so an object's children are taken as refs
+// right after it was entered, and `descend` is asked just before each one.
+template <typename Enter, typename Descend, typename Leave>
+void Lifecycle::WalkRunningCallbacks(GameObject& root, Enter&& enter, Descend&& descend,
+                                     Leave&& leave) {
+    struct Level {
+        Ref<GameObject> object;
+        std::vector<Ref<GameObject>> children;
+        size_t next = 0;
+    };
+    std::vector<Level> path;
+    auto reach = [&](GameObject& object) {
+        if (enter(object))
+            path.push_back({Ref<GameObject>(&object), ChildrenOf(object)});
+    };
+    reach(root);
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (level.next < level.children.size()) {
+            // A copy: entering the child grows the path, which may move `level`.
+            Ref<GameObject> child = level.children[level.next++];
+            if (child && descend(level.object.get(), *child))
+                reach(*child);
+            continue;
+        }
+        Ref<GameObject> object = std::move(level.object);
+        path.pop_back();
+        if (object)
+            leave(*object);
+    }
+}
 
 // --- activation
 
@@ -57,26 +92,32 @@ void Lifecycle::ComponentAdded(Component& component) {
 }
 
 void Lifecycle::ActivationChanged(GameObject& object, bool active) {
-    Ref<GameObject> self(&object);
-    for (auto& behaviour : BehavioursOf(object)) {
-        // A callback may have changed the object's state again or destroyed it; stop then.
-        if (!self || object.activeInHierarchy() != active)
-            return;
-        if (!behaviour)
-            continue;
-        if (active) {
-            Activate(*behaviour);
-        } else {
-            Deactivate(*behaviour, true);
-        }
-    }
-    for (auto& child : ChildrenOf(object)) {
-        if (!self || object.activeInHierarchy() != active)
-            return;
-        if (child && child->m_parent == &object && child->activeSelf()) {
-            ActivationChanged(*child, active);
-        }
-    }
+    // A callback may change an object's state again or destroy it; nothing more is done for it
+    // or below it then.
+    auto stillChanged = [active](const GameObject* current) {
+        return current != nullptr && current->activeInHierarchy() == active;
+    };
+    WalkRunningCallbacks(
+        object,
+        [&](GameObject& current) {
+            Ref<GameObject> self(&current);
+            for (auto& behaviour : BehavioursOf(current)) {
+                if (!stillChanged(self.get()))
+                    return false;
+                if (!behaviour)
+                    continue;
+                if (active) {
+                    Activate(*behaviour);
+                } else {
+                    Deactivate(*behaviour, true);
+                }
+            }
+            return stillChanged(self.get());
+        },
+        [&](const GameObject* parent, const GameObject& child) {
+            return stillChanged(parent) && child.m_parent == parent && child.activeSelf();
+        },
+        [](GameObject&) {});
 }
 
 void Lifecycle::EnabledChanged(Behaviour& behaviour) {
@@ -256,33 +297,39 @@ void Lifecycle::DestroyNow(Object& object) {
 
 // Nothing in a hierarchy that is going away may come alive again from its own callbacks.
 void Lifecycle::MarkDestroying(GameObject& object) {
-    object.m_destroying = true;
-    for (auto& child : ChildrenOf(object))
-        MarkDestroying(*child);
+    object.ForEachInHierarchy([](GameObject& current) {
+        current.m_destroying = true;
+        return HierarchyStep::Descend;
+    });
 }
 
 void Lifecycle::DeactivateHierarchy(GameObject& object) {
-    for (auto& behaviour : BehavioursOf(object)) {
-        if (behaviour)
-            Deactivate(*behaviour, true);
-    }
-    for (auto& child : ChildrenOf(object)) {
-        if (child && child->activeSelf())
-            DeactivateHierarchy(*child);
-    }
+    WalkRunningCallbacks(
+        object,
+        [this](GameObject& current) {
+            for (auto& behaviour : BehavioursOf(current)) {
+                if (behaviour)
+                    Deactivate(*behaviour, true);
+            }
+            return true;
+        },
+        [](const GameObject*, const GameObject& child) { return child.activeSelf(); },
+        [](GameObject&) {});
 }
 
+// Children before their parents.
 void Lifecycle::DestroyCallbacks(GameObject& object) {
-    for (auto& child : ChildrenOf(object)) {
-        if (child)
-            DestroyCallbacks(*child);
-    }
-    for (auto& behaviour : BehavioursOf(object)) {
-        if (!behaviour || !behaviour->m_awoken || behaviour->m_destroyed)
-            continue;
-        behaviour->m_destroyed = true;
-        Guarded(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
-    }
+    WalkRunningCallbacks(
+        object, [](GameObject&) { return true; },
+        [](const GameObject*, const GameObject&) { return true; },
+        [](GameObject& current) {
+            for (auto& behaviour : BehavioursOf(current)) {
+                if (!behaviour || !behaviour->m_awoken || behaviour->m_destroyed)
+                    continue;
+                behaviour->m_destroyed = true;
+                Guarded(*behaviour, "OnDestroy", [&] { behaviour->OnDestroy(); });
+            }
+        });
 }
 
 bool Lifecycle::RunDestroyCallbacks(GameObject& object) {

@@ -64,6 +64,10 @@ private:
     void DestroyComponent(Component& component);
     void DestroyGameObject(GameObject& object);
     static void MarkDestroying(GameObject& object);
+    static std::vector<Ref<GameObject>> ChildrenOf(const GameObject& object);
+    template <typename Enter, typename Descend, typename Leave>
+    static void WalkRunningCallbacks(GameObject& root, Enter&& enter, Descend&& descend,
+                                     Leave&& leave);
     void AddLive(Behaviour& behaviour);
     void JoinPasses(Behaviour& behaviour);
     void RemoveLive(Behaviour& behaviour);

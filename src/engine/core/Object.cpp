@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 #include <atomic>
@@ -14,17 +13,17 @@ namespace {
 
 std::atomic<int> g_nextInstanceId{1};
 
-GameObject* FindActive(GameObject& object, const std::string& name) {
-    if (!object.activeInHierarchy())
-        return nullptr;
-    if (object.name() == name)
-        return &object;
-    Transform* transform = object.transform();
-    for (int i = 0; i < transform->childCount(); ++i) {
-        if (auto* found = FindActive(*transform->GetChild(i)->gameObject(), name))
-            return found;
-    }
-    return nullptr;
+GameObject* FindActive(GameObject& root, const std::string& name) {
+    GameObject* found = nullptr;
+    root.ForEachInHierarchy([&](GameObject& object) {
+        if (!object.activeInHierarchy())
+            return HierarchyStep::SkipChildren;
+        if (object.name() != name)
+            return HierarchyStep::Descend;
+        found = &object;
+        return HierarchyStep::Stop;
+    });
+    return found;
 }
 
 GameObject* FindInScene(const Scene& scene, const std::string& name) {

@@ -39,6 +39,9 @@ void Scene::MarkLoaded() {
     if (m_loaded)
         return;
     m_loaded = true;
+    // Everything in the scene is active in the hierarchy from here on, before any callback runs.
+    for (auto& root : m_roots)
+        root->RefreshHierarchy(this);
     for (auto& root : RootRefs()) {
         if (root && root->m_scene == this && root->activeSelf()) {
             detail::WorldAccess::lifecycle().ActivationChanged(*root, true);

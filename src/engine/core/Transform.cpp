@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -133,10 +134,29 @@ Transform* Transform::Find(const std::string& path) const {
 
 // --- world placement
 
+std::vector<const Transform*> Transform::PathFromRoot() const {
+    std::vector<const Transform*> path;
+    for (const Transform* current = this; current != nullptr; current = current->parent())
+        path.push_back(current);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+template <typename Value, typename Local, typename Combine>
+Value Transform::FoldFromRoot(Local local, Combine combine) const {
+    auto path = PathFromRoot();
+    Value value = local(*path.front());
+    for (size_t i = 1; i < path.size(); ++i)
+        value = combine(value, local(*path[i]));
+    return value;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-    Transform* up = parent();
-    return up ? up->localToWorldMatrix() * local : local;
+    return FoldFromRoot<Matrix4x4>(
+        [](const Transform& t) {
+            return Matrix4x4::TRS(t.m_localPosition, t.m_localRotation, t.m_localScale);
+        },
+        [](const Matrix4x4& world, const Matrix4x4& local) { return world * local; });
 }
 
 Vector3 Transform::position() const {
@@ -150,8 +170,9 @@ void Transform::SetPosition(const Vector3& worldPosition) {
 }
 
 Quaternion Transform::rotation() const {
-    Transform* up = parent();
-    return up ? up->rotation() * m_localRotation : m_localRotation;
+    return FoldFromRoot<Quaternion>(
+        [](const Transform& t) { return t.m_localRotation; },
+        [](const Quaternion& world, const Quaternion& local) { return world * local; });
 }
 
 void Transform::SetRotation(const Quaternion& worldRotation) {
@@ -167,8 +188,9 @@ void Transform::SetPositionAndRotation(const Vector3& worldPosition,
 }
 
 Vector3 Transform::lossyScale() const {
-    Transform* up = parent();
-    return up ? Vector3::Scale(up->lossyScale(), m_localScale) : m_localScale;
+    return FoldFromRoot<Vector3>(
+        [](const Transform& t) { return t.m_localScale; },
+        [](const Vector3& world, const Vector3& local) { return Vector3::Scale(world, local); });
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {

@@ -6,6 +6,7 @@
 #include "engine/math/Vector3.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -76,6 +77,12 @@ public:
     }
 
 private:
+    // World values fold the local ones from the root down; the path is walked up without
+    // recursion, for hierarchies deeper than the call stack.
+    std::vector<const Transform*> PathFromRoot() const;
+    template <typename Value, typename Local, typename Combine>
+    Value FoldFromRoot(Local local, Combine combine) const;
+
     Vector3 m_localPosition = Vector3::zero();
     Quaternion m_localRotation = Quaternion::identity();
     Vector3 m_localScale = Vector3::one();

@@ -16,10 +16,15 @@ public:
     explicit Probe(std::vector<std::string>* journal) : m_journal(journal) {}
 
     std::function<void(Probe&)> onUpdate;
+    std::function<void(Probe&)> onEnable;
 
 protected:
     void Awake() override { Note("Awake"); }
-    void OnEnable() override { Note("OnEnable"); }
+    void OnEnable() override {
+        Note("OnEnable");
+        if (onEnable)
+            onEnable(*this);
+    }
     void Start() override { Note("Start"); }
     void FixedUpdate() override { Note("FixedUpdate"); }
     void Update() override {
@@ -162,6 +167,20 @@ const LifecycleCase kCases[] = {
      },
      Journal{}},
 
+    {"DeactivatingTheParentFromAChildStopsTheActivation",
+     [](Journal& j, auto& step) {
+         auto* parent = GameObject::Create("p");
+         parent->SetActive(false);
+         parent->AddComponent<Probe>(&j);
+         auto* c1 = WithProbe("c1", j, parent->transform());
+         WithProbe("g", j, c1->transform());
+         WithProbe("c2", j, parent->transform());
+         c1->GetComponent<Probe>()->onEnable = [parent](Probe&) { parent->SetActive(false); };
+         parent->SetActive(true);
+         step();
+     },
+     Journal{"p.Awake", "p.OnEnable", "c1.Awake", "c1.OnEnable", "p.OnDisable", "c1.OnDisable"}},
+
     {"DestroyParentWithChildren",
      [](Journal& j, auto& step) {
          auto* parent = WithProbe("p", j);
@@ -275,6 +294,65 @@ const LifecycleCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, LifecycleTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A chain of objects far deeper than the call stack could take recursively, each a unit above
+// its parent: made, moved, searched, copied, toggled and destroyed, with the callbacks of the
+// probes at its two ends in their usual order.
+class DeepHierarchy : public JournalTest {
+protected:
+    static constexpr int kDepth = 100000;
+};
+
+TEST_F(DeepHierarchy, AHundredThousandDeepChainLivesAndDies) {
+    GameObject* root = WithProbe("root", journal);
+    Transform* tip = root->transform();
+    for (int i = 1; i < kDepth; ++i) {
+        tip = GameObject::Create("link", tip)->transform();
+        tip->SetLocalPosition({0, 1, 0});
+    }
+    GameObject* leaf = WithProbe("leaf", journal, tip);
+    StepFrames();
+    EXPECT_EQ(journal, (Journal{"root.Awake", "root.OnEnable", "leaf.Awake", "leaf.OnEnable",
+                                "root.Start", "leaf.Start"} +
+                        Frame({"root", "leaf"})));
+
+    EXPECT_EQ(leaf->transform()->root(), root->transform());
+    EXPECT_FLOAT_EQ(leaf->transform()->position().y, kDepth - 1);
+    EXPECT_EQ(leaf->transform()->lossyScale(), Vector3::one());
+    EXPECT_EQ(Object::Find("leaf"), leaf);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 2u);
+
+    journal.clear();
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_EQ(Object::Find("leaf"), nullptr);
+    EXPECT_TRUE(root->GetComponentsInChildren<Probe>().empty());
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+    root->SetActive(true);
+    EXPECT_EQ(journal,
+              (Journal{"root.OnDisable", "leaf.OnDisable", "root.OnEnable", "leaf.OnEnable"}));
+
+    journal.clear();
+    root->SetName("original");
+    GameObject* copy = GameObject::Instantiate(*root);
+    EXPECT_EQ(copy->GetComponentsInChildren<Probe>().size(), 2u);
+    EXPECT_EQ(journal, (Journal{"original(Clone).Awake", "original(Clone).OnEnable", "leaf.Awake",
+                                "leaf.OnEnable"}));
+
+    journal.clear();
+    Object::Destroy(root);
+    StepFrames();
+    EXPECT_EQ(journal, (Journal{"original(Clone).Start", "leaf.Start"} +
+                        Frame({"original", "leaf", "original(Clone)", "leaf"}) +
+                        Journal{"original.OnDisable", "leaf.OnDisable", "leaf.OnDestroy",
+                                "original.OnDestroy"}));
+
+    // The copy goes with the scene, children first.
+    journal.clear();
+    world().Shutdown();
+    EXPECT_EQ(journal, (Journal{"original(Clone).Quit", "leaf.Quit", "original(Clone).OnDisable",
+                                "leaf.OnDisable", "leaf.OnDestroy", "original(Clone).OnDestroy"}));
+}
 
 class CallbackFailures : public JournalTest {};
 
