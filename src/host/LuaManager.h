@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,16 +61,21 @@ public:
     // The content key of a module name: "a.b.c" -> Assets/Scripts/EncryptLua/Lua/a/b/c.lua.bytes.
     static std::string ScriptKeyOf(const std::string& moduleName);
 
-    // A list of texts the scripts receive as a sequence; an absent list reaches them as nil.
+    // A list of texts the scripts receive as a sequence; an absent list reaches them as nil. A
+    // list written in place (`{"click"}`, `{}`) is a list, never the absent one.
     using TextList = std::optional<std::vector<std::string>>;
 
     lua::Ref CreateLuaComponentByName(engine::GameObject* go, const std::string& typeName);
     void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
                              const TextList& argv);
+    void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
+                             std::initializer_list<std::string> argv) {
+        CSharpCallLuaMethod(scriptName, funcName, TextList(std::vector<std::string>(argv)));
+    }
     std::string GetLocalizedText(const std::string& key, const TextList& parameters);
     std::string GetLocalizedText(const std::string& key,
-                                 const std::vector<std::string>& parameters) {
-        return GetLocalizedText(key, TextList(parameters));
+                                 std::initializer_list<std::string> parameters) {
+        return GetLocalizedText(key, TextList(std::vector<std::string>(parameters)));
     }
     std::string GetLuaRequirePathByName(const std::string& scriptName) const;
 

@@ -33,7 +33,10 @@ void RegisterHostApi(lua::State& state) {
         .Field("LuaEntry", &LuaManager::LuaEntry)
         .Method("CreateLuaComponentByName", &LuaManager::CreateLuaComponentByName,
                 {"go", "typename"})
-        .Method("CSharpCallLuaMethod", &LuaManager::CSharpCallLuaMethod,
+        .Method("CSharpCallLuaMethod",
+                static_cast<void (LuaManager::*)(const std::string&, const std::string&,
+                                                 const LuaManager::TextList&)>(
+                    &LuaManager::CSharpCallLuaMethod),
                 {"scriptName", "funcName", "argv"})
         .Method(
             "GetLocalizedText",
