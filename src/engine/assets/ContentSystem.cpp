@@ -35,11 +35,12 @@ std::shared_ptr<const ContentCatalog> OpenCatalog(const std::string& directory,
                                                   std::string& error) {
     std::string text;
     std::string path = directory + "/catalog.json";
-    if (!FileReaderPool::ReadWhole(path, text, error))
+    if (!FileReaderPool::ReadWhole(path, text, error, ContentCatalog::kMaxBytes))
         return nullptr;
     std::string hash;
     std::string hashError;
-    if (FileReaderPool::ReadWhole(directory + "/catalog.hash", hash, hashError)) {
+    if (FileReaderPool::ReadWhole(directory + "/catalog.hash", hash, hashError,
+                                  ContentCatalog::kMaxHashBytes)) {
         while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r' || hash.back() == ' '))
             hash.pop_back();
     }
