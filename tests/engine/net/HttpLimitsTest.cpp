@@ -26,14 +26,8 @@ protected:
     std::string target;
 };
 
-// An answer that never ends: no length announced, body until the client hangs up.
-RawServer::Answer Endless() {
-    return {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", RawServer::Then::Repeat,
-            PatternBytes(64 * 1024)};
-}
-
 TEST_F(HttpLimitsTest, ABodyPastItsLimitEndsTheRequestWithoutBeingKept) {
-    RawServer endless([](std::string_view) { return Endless(); });
+    RawServer endless([](std::string_view) { return RawServer::Endless(); });
     std::string url = backend().Url("/content/file5000.bin");
     struct Case {
         const char* name;

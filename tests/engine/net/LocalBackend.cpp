@@ -187,6 +187,11 @@ RawServer::Answer RawServer::Whole(std::string_view body, int status) {
     return Answer{Head(body.size(), status) + std::string(body), Then::Close, {}};
 }
 
+RawServer::Answer RawServer::Endless() {
+    return Answer{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", Then::Repeat,
+                  PatternBytes(64 * 1024)};
+}
+
 bool RawServer::Stopping() {
     std::lock_guard lock(m_mutex);
     return m_stopping;

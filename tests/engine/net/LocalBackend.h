@@ -94,6 +94,8 @@ public:
     static std::string Head(size_t contentLength, int status = 200);
     // A whole, honest answer with this body.
     static Answer Whole(std::string_view body, int status = 200);
+    // An answer without a length whose body never ends.
+    static Answer Endless();
 
 private:
     void Accept();
