@@ -1,5 +1,7 @@
 #include "support/LocalBackend.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -146,6 +148,115 @@ RefusingPort::~RefusingPort() {
 }
 std::string RefusingPort::Url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+RawServer::RawServer(Answering answer) : m_answer(std::move(answer)) {
+    m_socket = LoopbackSocket(true, m_port);
+    m_acceptor = std::thread([this] { Accept(); });
+}
+
+RawServer::~RawServer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        // Wakes the threads blocked in accept, recv or send.
+        ::shutdown(m_socket, SHUT_RDWR);
+        for (int connection : m_connections)
+            ::shutdown(connection, SHUT_RDWR);
+    }
+    m_stop.notify_all();
+    m_acceptor.join();
+    for (auto& thread : m_threads)
+        thread.join();
+    for (int connection : m_connections)
+        ::close(connection);
+    ::close(m_socket);
+}
+
+std::string RawServer::Url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+std::string RawServer::Head(size_t contentLength, int status) {
+    return "HTTP/1.1 " + std::to_string(status) +
+           " Scripted\r\nContent-Length: " + std::to_string(contentLength) +
+           "\r\nConnection: close\r\n\r\n";
+}
+
+RawServer::Answer RawServer::Whole(std::string_view body, int status) {
+    return Answer{Head(body.size(), status) + std::string(body), Then::Close, {}};
+}
+
+RawServer::Answer RawServer::Endless() {
+    return Answer{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", Then::Repeat,
+                  PatternBytes(64 * 1024)};
+}
+
+bool RawServer::Stopping() {
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+void RawServer::Accept() {
+    for (;;) {
+        int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        std::lock_guard lock(m_mutex);
+        if (connection < 0 || m_stopping) {
+            if (connection >= 0)
+                ::close(connection);
+            return;
+        }
+        m_connections.push_back(connection);
+        m_threads.emplace_back([this, connection] { Serve(connection); });
+    }
+}
+
+void RawServer::Serve(int connection) {
+    // One request per connection: its head, up to the blank line.
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+        ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return;
+        request.append(buffer, static_cast<size_t>(got));
+    }
+    size_t start = std::min(request.find(' '), request.size() - 1) + 1;
+    size_t end = std::min(request.find(' ', start), request.size());
+    Answer answer = m_answer(std::string_view(request).substr(start, end - start));
+    auto send = [connection](std::string_view bytes) {
+        return bytes.empty() || ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                                    static_cast<ssize_t>(bytes.size());
+    };
+    if (!send(answer.bytes))
+        return;
+    std::unique_lock lock(m_mutex);
+    switch (answer.then) {
+        case Then::Close:
+            ::shutdown(connection, SHUT_RDWR);
+            break;
+        case Then::Hold:
+            m_stop.wait(lock, [this] { return m_stopping; });
+            break;
+        case Then::Repeat:
+            lock.unlock();
+            while (!Stopping() && send(answer.more)) {
+            }
+            break;
+        case Then::Trickle:
+            for (char byte : answer.more) {
+                if (m_stop.wait_for(lock, std::chrono::milliseconds(20),
+                                    [this] { return m_stopping; }))
+                    break;
+                lock.unlock();
+                bool sent = send(std::string_view(&byte, 1));
+                lock.lock();
+                if (!sent)
+                    break;
+            }
+            ::shutdown(connection, SHUT_RDWR);
+            break;
+    }
 }
 
 std::string ReadWholeFile(const fs::path& path) {

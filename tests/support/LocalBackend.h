@@ -1,8 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -63,6 +67,50 @@ public:
 private:
     int m_socket = -1;
     int m_port = 0;
+};
+
+// A loopback peer that answers each request with raw bytes of the test's choosing (a status
+// line, headers and as much body as it likes) and then closes the connection, holds it open in
+// silence until the server goes, sends more body without end, or a byte of it at a time: the
+// servers that stall, cut a body short, lie about its length or never end, which nginx cannot
+// be made to be. One thread per connection; `answer` runs on them.
+class RawServer {
+public:
+    enum class Then { Close, Hold, Repeat, Trickle };
+    struct Answer {
+        std::string bytes;  // sent at once
+        Then then = Then::Close;
+        std::string more;  // what Repeat sends again and again, and Trickle byte by byte
+    };
+    using Answering = std::function<Answer(std::string_view path)>;
+
+    explicit RawServer(Answering answer);
+    ~RawServer();
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+    std::string Url(std::string_view path) const;
+
+    // A status line and the headers of an answer announcing `contentLength` body bytes.
+    static std::string Head(size_t contentLength, int status = 200);
+    // A whole, honest answer with this body.
+    static Answer Whole(std::string_view body, int status = 200);
+    // An answer without a length whose body never ends.
+    static Answer Endless();
+
+private:
+    void Accept();
+    void Serve(int connection);
+    bool Stopping();
+
+    Answering m_answer;
+    int m_socket = -1;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::vector<int> m_connections;
+    std::vector<std::thread> m_threads;
+    std::thread m_acceptor;
 };
 
 std::string ReadWholeFile(const std::filesystem::path& path);

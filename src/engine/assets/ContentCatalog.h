@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,6 +34,11 @@ struct CatalogEntry {
 class ContentCatalog {
 public:
     static constexpr int kVersion = 1;
+    // The most bytes a catalog.json may have, shipped, kept or served: far above any real
+    // catalog, and a bound on what a hostile one can make us hold.
+    static constexpr size_t kMaxBytes = 64 * 1024 * 1024;
+    // The most bytes of a catalog.hash: 64 hexadecimal digits and a line end, with room.
+    static constexpr size_t kMaxHashBytes = 1024;
 
     // Null (and `error` set) for text that is not a valid catalog: bad JSON, a missing or
     // mistyped field, a key without the "Assets/" prefix, a duplicate key or guid, a file path

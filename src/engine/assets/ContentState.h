@@ -53,6 +53,14 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
     bool BuildScene(const std::string& name, Scene& scene);
     void DestroyAssets();
 
+    // --- update (ContentUpdate.cpp)
+    const ContentCatalog& newest() const { return pendingCatalog ? *pendingCatalog : *catalog; }
+    // True when some entry's file is neither shipped nor verified in the cache.
+    bool Lacks(const ContentCatalog& from) const;
+    // Puts the pending catalog in use once it lacks no file, on disk and then here; `then`
+    // runs on the main thread either way, at once when there is nothing to promote.
+    void PromoteIfComplete(std::function<void()> then);
+
     // --- loads (ContentLoader.cpp)
     Operation<ObjectOutcome> Request(const std::shared_ptr<const ContentCatalog>& catalog,
                                      uint32_t entry, bool sprite, int priority);
@@ -70,7 +78,13 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
     std::optional<Operation<ContentOutcome<bool>>> init;
     bool initialized = false;
     std::string initError;
+    // The catalog every load reads. Every file it names is here, unless one was lost since (a
+    // cached file that fails its check is deleted); the update check then has it fetched again.
     std::shared_ptr<const ContentCatalog> catalog;
+    // A newer catalog from the server that lacks files still: downloads fetch for it, and it
+    // is put in use only once all of them are verified, so that no asset loses the file it
+    // has before its new one is here, and every asset of a start comes from one catalog.
+    std::shared_ptr<const ContentCatalog> pendingCatalog;
     std::shared_ptr<const ContentCatalog> builtin;
 
     std::unordered_map<std::string, Loaded> loaded;

@@ -1,6 +1,6 @@
 #include "engine/assets/ContentSystem.h"
 
-#include "engine/assets/ContentHash.h"
+#include "engine/assets/CatalogFiles.h"
 #include "engine/assets/ContentState.h"
 #include "engine/assets/TemplateBuilder.h"
 #include "engine/core/Application.h"
@@ -27,31 +27,6 @@ ContentHandle<T> FailLater(std::string error) {
     Operation<ContentOutcome<T>> done;
     done.Complete(ContentOutcome<T>::Failure(std::move(error)));
     return ContentHandle<T>(done);
-}
-
-// Opens one catalog file with its recorded hash (catalog.hash next to it), computing the hash
-// when none was recorded.
-std::shared_ptr<const ContentCatalog> OpenCatalog(const std::string& directory,
-                                                  std::string& error) {
-    std::string text;
-    std::string path = directory + "/catalog.json";
-    if (!FileReaderPool::ReadWhole(path, text, error))
-        return nullptr;
-    std::string hash;
-    std::string hashError;
-    if (FileReaderPool::ReadWhole(directory + "/catalog.hash", hash, hashError)) {
-        while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r' || hash.back() == ' '))
-            hash.pop_back();
-    }
-    if (!IsLowerHex(hash, 64))
-        hash = Sha256Hex(text);
-    auto catalog = ContentCatalog::Parse(std::move(text), &error);
-    if (!catalog) {
-        error = fmt::format("{}: {}", path, error);
-        return nullptr;
-    }
-    std::const_pointer_cast<ContentCatalog>(catalog)->SetHash(std::move(hash));
-    return catalog;
 }
 
 }  // namespace
@@ -190,6 +165,44 @@ ContentSystem* ContentSystem::Current() {
     return g_current;
 }
 
+namespace {
+
+// The catalogs found at start-up. Read on a reader thread: they may be large.
+struct OpenedCatalogs {
+    std::shared_ptr<const ContentCatalog> builtin;
+    std::shared_ptr<const ContentCatalog> kept;
+    std::shared_ptr<const ContentCatalog> pending;
+    std::string error;  // why the built-in one could not be opened
+
+    OpenedCatalogs(const std::string& builtinDirectory, const std::string& cacheDirectory) {
+        builtin = CatalogFiles(builtinDirectory).Open(CatalogFiles::kInUse, error);
+        if (!builtin)
+            return;
+        CatalogFiles cache(cacheDirectory);
+        kept = OpenKept(cache, CatalogFiles::kInUse);
+        pending = OpenKept(cache, CatalogFiles::kPending);
+        // One the catalog in use has caught up with (its promotion was cut short) is done with.
+        const ContentCatalog& inUse = kept ? *kept : *builtin;
+        if (pending && pending->hash() == inUse.hash()) {
+            pending = nullptr;
+            cache.Remove(CatalogFiles::kPending);
+        }
+    }
+
+    static std::shared_ptr<const ContentCatalog> OpenKept(const CatalogFiles& cache,
+                                                          std::string_view name) {
+        if (!cache.Exists(name))
+            return nullptr;
+        std::string error;
+        auto catalog = cache.Open(name, error);
+        if (!catalog)
+            Log::Warning("Content: a kept catalog is unusable and left unused: {}", error);
+        return catalog;
+    }
+};
+
+}  // namespace
+
 ContentHandle<bool> ContentSystem::Initialize() {
     State& state = *m_state;
     if (state.init)
@@ -199,31 +212,27 @@ ContentHandle<bool> ContentSystem::Initialize() {
     std::string builtinDirectory = state.options.builtinDirectory;
     std::string cacheDirectory = state.options.cacheDirectory;
     state.readers->Submit(1000, [weak, builtinDirectory, cacheDirectory] {
-        std::string error;
-        auto builtin = OpenCatalog(builtinDirectory, error);
-        std::shared_ptr<const ContentCatalog> kept;
-        std::error_code ignored;
-        if (builtin && std::filesystem::exists(cacheDirectory + "/catalog.json", ignored)) {
-            std::string keptError;
-            kept = OpenCatalog(cacheDirectory, keptError);
-            if (!kept)
-                Log::Warning("Content: the kept catalog is unusable, using the built-in one: {}",
-                             keptError);
-        }
-        MainThread::Post([weak, builtin, kept, error] {
+        auto opened = std::make_shared<OpenedCatalogs>(builtinDirectory, cacheDirectory);
+        MainThread::Post([weak, opened] {
             auto state = weak.lock();
             if (!state)
                 return;
-            if (!builtin) {
-                state->initError = error;
-                Log::Error("Content: couldn't open the built-in catalog: {}", error);
-                state->init->CompleteNow(ContentOutcome<bool>::Failure(error));
+            if (!opened->builtin) {
+                state->initError = opened->error;
+                Log::Error("Content: couldn't open the built-in catalog: {}", opened->error);
+                state->init->CompleteNow(ContentOutcome<bool>::Failure(opened->error));
                 return;
             }
-            state->builtin = builtin;
-            state->catalog = kept ? kept : builtin;
-            state->initialized = true;
-            state->init->CompleteNow(ContentOutcome<bool>::Success(true));
+            state->builtin = opened->builtin;
+            state->catalog = opened->kept ? opened->kept : opened->builtin;
+            state->pendingCatalog = opened->pending;
+            // A pending catalog whose last file came just before the end of the last run.
+            state->PromoteIfComplete([weak] {
+                if (auto state = weak.lock()) {
+                    state->initialized = true;
+                    state->init->CompleteNow(ContentOutcome<bool>::Success(true));
+                }
+            });
         });
     });
     return ContentHandle<bool>(*state.init);
@@ -241,9 +250,8 @@ std::shared_ptr<const ContentCatalog> ContentSystem::builtinCatalog() const {
     return m_state->builtin;
 }
 
-void ContentSystem::SetCatalog(std::shared_ptr<const ContentCatalog> catalog) {
-    if (catalog)
-        m_state->catalog = std::move(catalog);
+std::shared_ptr<const ContentCatalog> ContentSystem::pendingCatalog() const {
+    return m_state->pendingCatalog;
 }
 
 const std::string& ContentSystem::builtinDirectory() const {

@@ -27,8 +27,9 @@ struct ContentOptions {
     // The content that ships with the application: a directory with catalog.json (and
     // catalog.hash) as the content build writes it.
     std::string builtinDirectory;
-    // Downloaded content: "catalog.json" (a newer catalog kept from an update) and
-    // "files/<sha256>". Empty: "content" below Application::persistentDataPath().
+    // Downloaded content: "catalog.json" (a newer catalog kept from an update and in use),
+    // "pending.json" (a newer one still, whose files are not all here) and "files/<sha256>".
+    // Empty: "content" below Application::persistentDataPath().
     std::string cacheDirectory;
     int readerThreads = 2;
     // The content server: <remoteUrl>/catalog.json, /catalog.hash and /<file> for every file.
@@ -57,17 +58,19 @@ public:
 
     static ContentSystem* Current();
 
-    // Opens the catalog: the kept updated one when it is valid, else the built-in one. Loads
-    // asked for before it completes wait for it. Calling it again returns the same operation.
+    // Opens the catalog: the kept updated one when it is valid, else the built-in one, and a
+    // pending one kept from an update whose files were not all downloaded (put in use now if
+    // they have all come). Loads asked for before it completes wait for it. Calling it again
+    // returns the same operation.
     ContentHandle<bool> Initialize();
     bool isInitialized() const;
 
     // The catalog in use, and the built-in one.
     std::shared_ptr<const ContentCatalog> catalog() const;
     std::shared_ptr<const ContentCatalog> builtinCatalog() const;
-    // Puts a newer catalog in use (the update does this). Loads in flight finish with the
-    // catalog they started with; assets already loaded stay.
-    void SetCatalog(std::shared_ptr<const ContentCatalog> catalog);
+    // A newer catalog from the server that is not in use yet because some of its files have not
+    // been downloaded; null when there is none.
+    std::shared_ptr<const ContentCatalog> pendingCatalog() const;
     const std::string& builtinDirectory() const;
     const std::string& cacheDirectory() const;
     // Where a downloaded file with this hash is kept.
@@ -120,15 +123,27 @@ public:
 
     // --- remote update (ContentUpdate.cpp). Failures log one error line and complete Failed;
     // the catalog in use and the files already kept stay as they were.
-    // The ids of the server's catalogs whose hash differs from the one in use.
+    //
+    // An update is put in use in two steps. A newer catalog is first kept as the pending one,
+    // and downloads fetch its files; only once every file it names is verified in the cache
+    // does it become the catalog in use (on disk too). Until then every asset loads from the
+    // file it had, and a start after a failed download finds the pending catalog and its
+    // missing files again, however often the server's catalog stays the same.
+    //
+    // The ids of the server's catalogs whose hash differs from the one in use, or that have
+    // files still to download (a pending catalog, or a file the one in use has lost).
     ContentHandle<std::vector<std::string>> CheckForCatalogUpdates();
-    // Fetches the catalogs (empty: all), checks each against its hash, keeps it for the next
-    // start and puts it in use. Each locator names the keys that are new or changed.
+    // Fetches the catalogs (empty: all) that are neither in use nor pending, checks each against
+    // its hash and keeps it as pending; a catalog that lacks no file is put in use at once.
+    // The locator names the keys that are new or changed against the catalog in use or whose
+    // file is missing; no locator when there are none.
     ContentHandle<std::vector<ResourceLocator>> UpdateCatalogs(std::vector<std::string> ids = {});
-    // Bytes still to download for these keys or labels and what they depend on.
+    // Bytes still to download for these keys or labels of the newest catalog (the pending
+    // one, else the one in use) and what they depend on.
     ContentHandle<uint64_t> GetDownloadSize(std::vector<std::string> keys);
     // Downloads those files into the cache, each checked against the catalog before it is
-    // moved into place. Fails if any file failed; the others are kept.
+    // written in place; completes once a pending catalog they complete is in use. Fails if any
+    // file failed; the others are kept.
     DownloadHandle DownloadDependencies(std::vector<std::string> keys,
                                         MergeMode mode = MergeMode::Union);
     // The server's base URL, without a trailing slash; empty (and logged) when none is set.

@@ -1,5 +1,6 @@
 #include "engine/assets/ContentUpdate.h"
 
+#include "engine/assets/CatalogFiles.h"
 #include "engine/assets/ContentHash.h"
 #include "engine/assets/ContentState.h"
 #include "engine/assets/ContentSystem.h"
@@ -7,6 +8,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <fmt/format.h>
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
@@ -41,12 +44,6 @@ std::string Describe(const HttpResponse& response) {
     return response.error.empty() ? HttpResultName(response.result) : response.error;
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
 // Catalog paths are plain relative segments, but may hold spaces and other bytes a URL
 // cannot carry as they are.
 std::string UrlPath(std::string_view path) {
@@ -58,43 +55,6 @@ std::string UrlPath(std::string_view path) {
             out += fmt::format("%{:02X}", c);
     }
     return out;
-}
-
-bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = fmt::format("cannot write {}", path);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok)
-        error = fmt::format("cannot write {}", path);
-    return ok;
-}
-
-// Keeps a fetched catalog for the next start. The hash goes last and is removed first, so an
-// interruption leaves either the old pair, or the new catalog without a hash (which is then
-// computed from the text): never a catalog with another catalog's hash.
-bool KeepCatalog(const std::string& cache, const std::string& text, const std::string& hash,
-                 std::string& error) {
-    std::error_code ec;
-    fs::create_directories(cache, ec);
-    const std::string json = cache + "/catalog.json";
-    const std::string hashFile = cache + "/catalog.hash";
-    if (!WriteFileBytes(json + ".part", text, error) ||
-        !WriteFileBytes(hashFile + ".part", hash + "\n", error))
-        return false;
-    fs::remove(hashFile, ec);
-    fs::rename(json + ".part", json, ec);
-    if (!ec)
-        fs::rename(hashFile + ".part", hashFile, ec);
-    if (ec) {
-        error = fmt::format("cannot move the catalog into {}: {}", cache, ec.message());
-        return false;
-    }
-    return true;
 }
 
 // The entries the keys (or labels) name, with everything they depend on, each once.
@@ -131,13 +91,14 @@ struct MissingFile {
     uint64_t size = 0;
 };
 
-// The files of those entries that are neither shipped nor downloaded, each once.
+// The files of those entries of the newest catalog that are neither shipped nor downloaded,
+// each once.
 std::vector<MissingFile> MissingFiles(const ContentSystem::State& state,
                                       const std::vector<std::string>& keys) {
     std::vector<MissingFile> files;
     if (!state.catalog)
         return files;
-    const ContentCatalog& catalog = *state.catalog;
+    const ContentCatalog& catalog = state.newest();
     std::unordered_set<std::string_view> hashes;
     for (uint32_t index : Closure(catalog, keys)) {
         const CatalogEntry& entry = catalog.entry(index);
@@ -150,7 +111,55 @@ std::vector<MissingFile> MissingFiles(const ContentSystem::State& state,
     return files;
 }
 
+// What a catalog update tells its caller may need downloading: the keys of the newest catalog
+// that are new or changed against the one in use, or whose file is not here.
+std::vector<std::string> KeysToFetch(const ContentSystem::State& state) {
+    const ContentCatalog& newest = state.newest();
+    std::vector<std::string> keys;
+    for (const CatalogEntry& entry : newest.entries()) {
+        const CatalogEntry* inUse = state.catalog->FindKey(entry.key);
+        bool changed = inUse == nullptr || inUse->sha256 != entry.sha256;
+        bool cached = false;
+        if (changed || state.PathOf(newest, entry, &cached).empty())
+            keys.emplace_back(entry.key);
+    }
+    return keys;
+}
+
 }  // namespace
+
+bool ContentSystem::State::Lacks(const ContentCatalog& from) const {
+    if (&from == builtin.get())
+        return false;
+    bool cached = false;
+    return std::any_of(
+        from.entries().begin(), from.entries().end(),
+        [&](const CatalogEntry& entry) { return PathOf(from, entry, &cached).empty(); });
+}
+
+void ContentSystem::State::PromoteIfComplete(std::function<void()> then) {
+    if (!pendingCatalog || Lacks(*pendingCatalog))
+        return then();
+    std::weak_ptr<State> weak = weak_from_this();
+    auto promoted = pendingCatalog;
+    readers->Submit(1000, [weak, promoted, then, cache = options.cacheDirectory] {
+        std::string error;
+        bool kept = CatalogFiles(cache).Promote(promoted->hash(), error);
+        MainThread::Post([weak, promoted, then, kept, error] {
+            auto state = weak.lock();
+            if (!state)
+                return;
+            // In use all the same, its files are here; the next start promotes it again.
+            if (!kept)
+                Log::Error("Content: couldn't keep the updated catalog in use: {}", error);
+            if (state->pendingCatalog == promoted) {
+                state->catalog = promoted;
+                state->pendingCatalog = nullptr;
+            }
+            then();
+        });
+    });
+}
 
 float DownloadHandle::percentComplete() const {
     if (done())
@@ -160,8 +169,11 @@ float DownloadHandle::percentComplete() const {
     uint64_t bytes = m_progress->finishedBytes;
     if (m_progress->receivingBytes)
         bytes += m_progress->receivingBytes();
-    return std::min(1.0f, static_cast<float>(static_cast<double>(bytes) /
-                                             static_cast<double>(m_progress->totalBytes)));
+    // Every byte may have come and the download still not be over (a file is verified after
+    // its last byte, a server may stop short of the length it announced): whole only once done.
+    static const float kAlmostWhole = std::nextafter(1.0f, 0.0f);
+    return std::min(kAlmostWhole, static_cast<float>(static_cast<double>(bytes) /
+                                                     static_cast<double>(m_progress->totalBytes)));
 }
 
 // The update's requests and downloads in flight. Owned by the content system: its end
@@ -240,13 +252,16 @@ void ContentSystem::Update::Next(const std::shared_ptr<Download>& download) {
         return;
     if (download->next >= download->files.size()) {
         std::erase(downloads, download);
-        if (download->failures.empty()) {
-            download->done.CompleteNow(ContentOutcome<bool>::Success(true));
-        } else {
+        // Done once what it brought is in use, so that loads after it see the new files.
+        state->PromoteIfComplete([download] {
+            if (download->failures.empty()) {
+                download->done.CompleteNow(ContentOutcome<bool>::Success(true));
+                return;
+            }
             download->done.CompleteNow(ContentOutcome<bool>::Failure(
                 fmt::format("{} of {} files failed: {}", download->failures.size(),
                             download->files.size(), fmt::join(download->failures, "; "))));
-        }
+        });
         return;
     }
     const MissingFile& file = download->files[download->next];
@@ -269,8 +284,10 @@ void ContentSystem::Update::Next(const std::shared_ptr<Download>& download) {
     fetching.emplace(file.sha256, Operation<bool>());
     fs::create_directories(state->options.cacheDirectory + "/files", ignored);
     std::string part = state->options.cacheDirectory + "/files/" + file.sha256 + ".part";
-    download->request = HttpClient::Send(
-        HttpRequest::Get(download->base + "/" + UrlPath(file.file)).WithDownloadFile(part));
+    // A body past the catalog's size is wrong whatever follows: it is stopped there.
+    download->request = HttpClient::Send(HttpRequest::Get(download->base + "/" + UrlPath(file.file))
+                                             .WithDownloadFile(part)
+                                             .WithMaxBodyBytes(file.size));
     download->request.Then([self, weak](const HttpResponse& response) {
         MainThread::Post([self, weak, response] {
             auto update = self.lock();
@@ -296,28 +313,22 @@ void ContentSystem::Update::Arrived(const std::shared_ptr<Download>& download,
                              file.file, Describe(response)));
         return;
     }
-    // Checked on a reader thread: the file may be large. Only a file that matches the
-    // catalog is ever moved to where loads look for it.
+    // Checked on a reader thread: the file may be large. Only bytes that match the catalog
+    // are ever written where loads look for them, and through the atomic writer, so that what
+    // is there after a crash or a full disk is the whole verified file or nothing.
     std::string target = state->options.cacheDirectory + "/files/" + file.sha256;
     std::weak_ptr<Download> weak = download;
     std::weak_ptr<Update> self = weak_from_this();
     state->readers->Submit(0, [self, weak, part, target, file] {
         std::string bytes;
         std::string error;
-        bool ok = FileReaderPool::ReadVerified(part, file.size, file.sha256, bytes, error);
-        std::error_code ec;
-        if (ok) {
-            fs::rename(part, target, ec);
-            if (ec) {
-                ok = false;
-                error = fmt::format("cannot move {} into place: {}", part, ec.message());
-            }
-        }
-        if (!ok) {
-            fs::remove(part, ec);
+        bool verified = FileReaderPool::ReadVerified(part, file.size, file.sha256, bytes, error);
+        bool ok = verified && platform::AtomicFileWriter::WriteWhole(target, bytes, &error);
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        if (!verified)
             error =
                 fmt::format("the download of '{}' was rejected and deleted: {}", file.key, error);
-        }
         MainThread::Post([self, weak, ok, error] {
             auto update = self.lock();
             auto d = weak.lock();
@@ -389,13 +400,15 @@ void AfterServerHash(const std::shared_ptr<ContentSystem::State>& system,
         if (!update)
             return;
         std::string url = base + "/catalog.hash";
-        update->Get(HttpRequest::Get(url).WithTimeout(kCatalogTimeoutSeconds),
+        update->Get(HttpRequest::Get(url)
+                        .WithTimeout(kCatalogTimeoutSeconds)
+                        .WithMaxBodyBytes(ContentCatalog::kMaxHashBytes),
                     [weak, updates, url, then](const HttpResponse& response) {
                         auto state = weak.lock();
                         auto update = updates.lock();
                         if (!state || !update)
                             return;
-                        std::string hash = Trimmed(response.body);
+                        std::string hash(CatalogFiles::HashOf(response.body));
                         std::string error;
                         if (!response.ok())
                             error = fmt::format("{}: {}", url, Describe(response));
@@ -421,8 +434,11 @@ ContentHandle<std::vector<std::string>> ContentSystem::CheckForCatalogUpdates() 
                 done.CompleteNow(ContentOutcome<Ids>::Failure(error));
                 return;
             }
+            // Also when the server has nothing newer, but a newer catalog kept from it is not
+            // in use yet, or the one in use lost a file: the update fetches what is missing.
             Ids changed;
-            if (!state.catalog || state.catalog->hash() != hash)
+            if (state.catalog->hash() != hash || state.pendingCatalog ||
+                state.Lacks(*state.catalog))
                 changed.push_back(kMainCatalogId);
             done.CompleteNow(ContentOutcome<Ids>::Success(std::move(changed)));
         });
@@ -445,61 +461,73 @@ ContentHandle<std::vector<ResourceLocator>> ContentSystem::UpdateCatalogs(
         Log::Error("Content: couldn't update the catalog: {}", error);
         done.CompleteNow(ContentOutcome<Locators>::Failure(std::move(error)));
     };
-    // Once the verified catalog is parsed and kept: put it in use, report what changed.
-    auto adopt = [weak, done](std::shared_ptr<const ContentCatalog> fresh) {
+    // Once the newest catalog is known: what may need downloading, and that catalog in use at
+    // once when it needs nothing.
+    auto report = [weak, done] {
         auto state = weak.lock();
         if (!state)
             return;
-        ResourceLocator locator{kMainCatalogId, {}};
-        const ContentCatalog* old = state->catalog.get();
-        for (const CatalogEntry& entry : fresh->entries()) {
-            const CatalogEntry* before = old ? old->FindKey(entry.key) : nullptr;
-            if (before == nullptr || before->sha256 != entry.sha256)
-                locator.keys.emplace_back(entry.key);
-        }
-        state->catalog = std::move(fresh);
-        done.CompleteNow(ContentOutcome<Locators>::Success({std::move(locator)}));
+        ResourceLocator locator{kMainCatalogId, KeysToFetch(*state)};
+        state->PromoteIfComplete([done, locator = std::move(locator)]() mutable {
+            Locators locators;
+            if (!locator.keys.empty())
+                locators.push_back(std::move(locator));
+            done.CompleteNow(ContentOutcome<Locators>::Success(std::move(locators)));
+        });
     };
     AfterServerHash(
         m_state, Update::Of(*this).weak_from_this(), base, done,
-        [weak, done, base, fail, adopt](State& state, Update& update, const std::string& hash,
-                                        const std::string& error) {
+        [weak, base, fail, report](State& state, Update& update, const std::string& hash,
+                                   const std::string& error) {
             if (!error.empty())
                 return fail(error);
-            if (state.catalog && state.catalog->hash() == hash) {
-                done.CompleteNow(ContentOutcome<Locators>::Success({}));
-                return;
+            if (state.catalog->hash() == hash) {
+                // The server went back to the catalog in use: a newer one kept is done with.
+                if (state.pendingCatalog) {
+                    state.pendingCatalog = nullptr;
+                    state.readers->Submit(1000, [cache = state.options.cacheDirectory] {
+                        CatalogFiles(cache).Remove(CatalogFiles::kPending);
+                    });
+                }
+                return report();
             }
-            update.Get(HttpRequest::Get(base + "/catalog.json").WithTimeout(kCatalogTimeoutSeconds),
-                       [weak, base, hash, fail, adopt](const HttpResponse& answer) {
+            // Kept from an earlier update whose downloads did not all succeed.
+            if (state.pendingCatalog && state.pendingCatalog->hash() == hash)
+                return report();
+            std::string url = base + "/catalog.json";
+            update.Get(HttpRequest::Get(url)
+                           .WithTimeout(kCatalogTimeoutSeconds)
+                           .WithMaxBodyBytes(ContentCatalog::kMaxBytes),
+                       [weak, url, hash, fail, report](const HttpResponse& answer) {
                            auto state = weak.lock();
                            if (!state)
                                return;
-                           std::string url = base + "/catalog.json";
                            if (!answer.ok())
                                return fail(fmt::format("{}: {}", url, Describe(answer)));
                            if (Sha256Hex(answer.body) != hash)
                                return fail(fmt::format("{} does not match its catalog.hash", url));
-                           // Parsed and written on a reader thread: a catalog may be large.
+                           // Parsed and kept on a reader thread: a catalog may be large.
                            std::string cache = state->options.cacheDirectory;
-                           state->readers->Submit(1000, [weak, url, cache, hash, fail, adopt,
-                                                         text = answer.body]() mutable {
+                           state->readers->Submit(1000, [weak, url, cache, hash, fail, report,
+                                                         text = answer.body] {
                                std::string error;
                                auto catalog = ContentCatalog::Parse(text, &error);
                                if (catalog) {
                                    std::const_pointer_cast<ContentCatalog>(catalog)->SetHash(hash);
-                                   if (!KeepCatalog(cache, text, hash, error))
+                                   if (!CatalogFiles(cache).Keep(CatalogFiles::kPending, text, hash,
+                                                                 error))
                                        catalog = nullptr;
                                } else {
                                    error = fmt::format("{}: {}", url, error);
                                }
-                               MainThread::Post([weak, catalog, error, fail, adopt] {
-                                   if (!weak.lock())
+                               MainThread::Post([weak, catalog, error, fail, report] {
+                                   auto state = weak.lock();
+                                   if (!state)
                                        return;
-                                   if (catalog)
-                                       adopt(catalog);
-                                   else
-                                       fail(error);
+                                   if (!catalog)
+                                       return fail(error);
+                                   state->pendingCatalog = catalog;
+                                   report();
                                });
                            });
                        });

@@ -1,14 +1,14 @@
 #include "engine/assets/FileReaderPool.h"
 
 #include "engine/assets/ContentHash.h"
+#include "engine/platform/RegularFile.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <new>
 
 namespace engine {
 
@@ -52,57 +52,51 @@ void FileReaderPool::Work() {
     }
 }
 
-bool FileReaderPool::ReadWhole(const std::string& path, std::string& bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = fmt::format("cannot open {}: {}", path, std::strerror(errno));
+namespace {
+
+// Only a regular file is read (a FIFO or a device in its place would block or never end), and
+// never more than `limit` bytes nor more than the file holds, so no size given from outside
+// makes us allocate or read without bound.
+bool ReadBounded(const std::string& path, size_t limit, std::string& bytes, std::string& error,
+                 platform::RegularFileRead::Status* status = nullptr) {
+    platform::RegularFileRead read;
+    try {
+        read = platform::ReadRegularFile(path, limit);
+    } catch (const std::bad_alloc&) {
+        error = fmt::format("not enough memory to read {}", path);
         return false;
     }
-    bytes.clear();
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        error = fmt::format("cannot read {}", path);
-    return !failed;
+    if (status)
+        *status = read.status;
+    if (!read.ok()) {
+        error = read.status == platform::RegularFileRead::Status::Missing
+                    ? "cannot open " + read.error
+                    : "cannot read " + read.error;
+        return false;
+    }
+    bytes = std::move(read.bytes);
+    return true;
+}
+
+}  // namespace
+
+bool FileReaderPool::ReadWhole(const std::string& path, std::string& bytes, std::string& error,
+                               size_t limit) {
+    return ReadBounded(path, limit, bytes, error);
 }
 
 bool FileReaderPool::ReadVerified(const std::string& path, uint64_t size, std::string_view sha256,
                                   std::string& bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = fmt::format("cannot open {}: {}", path, std::strerror(errno));
+    auto status = platform::RegularFileRead::Status::Ok;
+    size_t limit = static_cast<size_t>(std::min<uint64_t>(size, SIZE_MAX));
+    if (!ReadBounded(path, limit, bytes, error, &status)) {
+        if (status == platform::RegularFileRead::Status::TooLarge)
+            error = fmt::format("{} is larger than the {} bytes the catalog gives", path, size);
         return false;
     }
-    // Read at most one byte more than the catalog says, in steps, so that a catalog that
-    // lies about the size cannot make us allocate or read without bound.
-    constexpr uint64_t kFirstStep = 1 << 20;
-    bytes.resize(static_cast<size_t>(std::min(size, kFirstStep)) + 1);
-    size_t filled = 0;
-    for (;;) {
-        size_t got = std::fread(bytes.data() + filled, 1, bytes.size() - filled, file);
-        filled += got;
-        if (filled < bytes.size() || filled > size)
-            break;
-        uint64_t next = std::min<uint64_t>(static_cast<uint64_t>(bytes.size()) * 2, size + 1);
-        bytes.resize(static_cast<size_t>(next));
-    }
-    bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
-        error = fmt::format("cannot read {}", path);
-        return false;
-    }
-    bytes.resize(filled);
-    if (filled > size) {
-        error = fmt::format("{} is larger than the {} bytes the catalog gives", path, size);
-        return false;
-    }
-    if (filled != size) {
-        error = fmt::format("{} is {} bytes, not the {} the catalog gives", path, filled, size);
+    if (bytes.size() != size) {
+        error =
+            fmt::format("{} is {} bytes, not the {} the catalog gives", path, bytes.size(), size);
         return false;
     }
     if (Sha256Hex(bytes) != sha256) {

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDecoding.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,16 +34,19 @@ public:
 
     void Submit(int priority, std::function<void()> work);
 
-    // Reads a whole file and checks it against the catalog's size and SHA-256. A file that
-    // fails is never decoded; a downloaded copy that fails is deleted (`removeIfDamaged`), so
-    // it is fetched again. Any thread.
+    // Reads a whole file and checks it against the catalog's size and SHA-256. Only a regular
+    // file is read, and no more of it than the catalog gives. A file that fails is never
+    // decoded; a downloaded copy that fails is deleted (`removeIfDamaged`), so it is fetched
+    // again. Any thread.
     static std::shared_ptr<Result> ReadAsset(const std::string& path, uint64_t size,
                                              std::string_view sha256, AssetType type,
                                              bool removeIfDamaged);
     static bool ReadVerified(const std::string& path, uint64_t size, std::string_view sha256,
                              std::string& bytes, std::string& error);
-    // Reads a whole file that no catalog describes (the catalog itself).
-    static bool ReadWhole(const std::string& path, std::string& bytes, std::string& error);
+    // Reads a whole regular file that no catalog describes (the catalog itself), refusing one
+    // larger than `limit`.
+    static bool ReadWhole(const std::string& path, std::string& bytes, std::string& error,
+                          size_t limit = SIZE_MAX);
 
 private:
     struct Queued {

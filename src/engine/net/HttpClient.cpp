@@ -7,8 +7,10 @@
 #include "engine/net/CurlMulti.h"
 #include "engine/net/HttpTransfer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,9 +22,8 @@ namespace {
 // this reads as empty from the moment the world is gone.
 std::weak_ptr<HttpClient> g_current;
 
-std::string ConfiguredCaFile() {
+std::string ConfiguredCaFile(const SettingsNode& settings) {
     try {
-        const SettingsNode& settings = Settings::Instance();
         if (!settings.Has("tls.caFile"))
             return {};
         std::string path = settings.GetString("tls.caFile");
@@ -33,6 +34,44 @@ std::string ConfiguredCaFile() {
         Log::Error("HttpClient: {}; TLS trusts the system's certificates only", e.what());
         return {};
     }
+}
+
+// A limit the settings may give. One they leave out keeps the built-in value, and so does one
+// that is not a number above 0 (said once), so that no request is ever without a bound.
+template <typename T>
+T ConfiguredLimit(const SettingsNode& settings, const char* key, T fallback) {
+    try {
+        if (!settings.Has(key))
+            return fallback;
+        if constexpr (std::is_integral_v<T>) {
+            if (int64_t value = settings.GetInt(key); value > 0)
+                return static_cast<T>(value);
+        } else if (double value = settings.GetDouble(key); value > 0) {
+            return value;
+        }
+        Log::Error("HttpClient: the setting {} must be above 0; {} is used", key, fallback);
+    } catch (const SettingsError& e) {
+        Log::Error("HttpClient: {}; {} is used", e.what(), fallback);
+    }
+    return fallback;
+}
+
+HttpDefaults ConfiguredDefaults() {
+    HttpDefaults defaults;
+    const SettingsNode* settings = nullptr;
+    try {
+        settings = &Settings::Instance();
+    } catch (const SettingsError& e) {
+        Log::Error(
+            "HttpClient: {}; the built-in limits apply, TLS trusts the system's "
+            "certificates only",
+            e.what());
+        return defaults;
+    }
+    defaults.caFile = ConfiguredCaFile(*settings);
+    defaults.maxBodyBytes = ConfiguredLimit(*settings, "http.maxBodyBytes", defaults.maxBodyBytes);
+    defaults.stallSeconds = ConfiguredLimit(*settings, "http.stallSeconds", defaults.stallSeconds);
+    return defaults;
 }
 
 }  // namespace
@@ -49,7 +88,8 @@ HttpClient& HttpClient::Instance() {
 }
 
 HttpClient::HttpClient(Token)
-    : m_multi(std::make_unique<CurlMulti>()), m_caFile(ConfiguredCaFile()) {}
+    : m_multi(std::make_unique<CurlMulti>()),
+      m_defaults(std::make_unique<const HttpDefaults>(ConfiguredDefaults())) {}
 
 HttpClient::~HttpClient() {
     for (auto& [id, transfer] : m_transfers) {
@@ -63,7 +103,7 @@ HttpRequestHandle HttpClient::Start(HttpRequest request) {
     uint64_t id = m_nextId++;
     Operation<HttpResponse> operation;
     auto transfer = std::make_unique<HttpTransfer>(id, std::move(request), operation);
-    if (transfer->Prepare(m_caFile)) {
+    if (transfer->Prepare(*m_defaults)) {
         CURLMcode code = curl_multi_add_handle(m_multi->get(), transfer->easy());
         if (code != CURLM_OK)
             transfer->FailBeforeStart(curl_multi_strerror(code));
@@ -90,6 +130,14 @@ void HttpClient::Step() {
         HttpTransfer* transfer = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         finished.emplace_back(transfer->id(), message->data.result);
+    }
+    // After the perform, so that bytes waiting in a socket count before a stall is called.
+    auto now = HttpTransfer::Clock::now();
+    for (const auto& [id, transfer] : m_transfers) {
+        bool done = std::any_of(finished.begin(), finished.end(),
+                                [id = id](const auto& entry) { return entry.first == id; });
+        if (!done && transfer->prepared() && transfer->FailIfStalled(now))
+            finished.emplace_back(id, CURLE_OK);
     }
 
     for (const auto& [id, code] : finished) {

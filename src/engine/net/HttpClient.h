@@ -13,6 +13,7 @@ namespace engine {
 
 class CurlMulti;
 class HttpTransfer;
+struct HttpDefaults;
 
 // The HTTP client of the current world, over libcurl's multi interface. Requests run side by
 // side without a thread of their own: the player loop's PostLateUpdate step drives every
@@ -21,6 +22,11 @@ class HttpTransfer;
 //
 // The client is made on first use and lives as long as the world: its loop hook owns it, so
 // the world's end takes it down with every request still in flight, none of them called back.
+//
+// Nothing a server does can hold a request or fill memory without end: a request fails when
+// no byte has gone either way for its stall time, and a body kept in memory has a size limit
+// (each request may say its own; the settings "http.stallSeconds" and "http.maxBodyBytes" give
+// the rest).
 //
 // TLS peers are always verified, against the system's certificates or the CA file the setting
 // "tls.caFile" names (a development server's). Requests and answers are never logged.
@@ -54,7 +60,7 @@ private:
     std::unique_ptr<CurlMulti> m_multi;
     std::map<uint64_t, std::unique_ptr<HttpTransfer>> m_transfers;
     uint64_t m_nextId = 1;
-    std::string m_caFile;
+    std::unique_ptr<const HttpDefaults> m_defaults;
 };
 
 }  // namespace engine

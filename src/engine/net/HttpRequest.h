@@ -33,6 +33,14 @@ struct HttpRequest {
     std::optional<ByteRange> range;
     // Seconds for the whole request, connection included; 0 waits as long as it takes.
     double timeoutSeconds = 0;
+    // Seconds without a byte in either direction after which the request fails as timed out:
+    // a server that stops sending, or sends less than its Content-Length and then waits.
+    // 0: the setting "http.stallSeconds".
+    double stallSeconds = 0;
+    // The most body bytes taken; a longer answer ends the request as a DataError before more
+    // is kept. Unset: the setting "http.maxBodyBytes" for a body kept in memory, no limit for
+    // one written to `downloadFile`.
+    std::optional<uint64_t> maxBodyBytes;
     // When set, a successful answer's body goes to this file as it arrives instead of into
     // HttpResponse::body; an error answer's body still lands in memory. The file is created
     // anew unless `appendToFile` is set.
@@ -66,6 +74,18 @@ struct HttpRequest {
         return *this;
     }
     HttpRequest&& WithTimeout(double seconds) && { return std::move(WithTimeout(seconds)); }
+    HttpRequest& WithStallTimeout(double seconds) & {
+        stallSeconds = seconds;
+        return *this;
+    }
+    HttpRequest&& WithStallTimeout(double seconds) && {
+        return std::move(WithStallTimeout(seconds));
+    }
+    HttpRequest& WithMaxBodyBytes(uint64_t bytes) & {
+        maxBodyBytes = bytes;
+        return *this;
+    }
+    HttpRequest&& WithMaxBodyBytes(uint64_t bytes) && { return std::move(WithMaxBodyBytes(bytes)); }
     HttpRequest& WithDownloadFile(std::string path, bool append = false) & {
         downloadFile = std::move(path);
         appendToFile = append;

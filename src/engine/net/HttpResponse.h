@@ -16,7 +16,7 @@ enum class HttpResult {
     Success,       // an answer with a status below 400 (or a local file read)
     NetworkError,  // no answer: refused, unknown host, TLS failure, time-out, unreadable file
     HttpError,     // the server answered with a status of 400 or above
-    DataError,     // the answer came but could not be kept: download file, image decoding
+    DataError,     // the answer came but could not be kept: too large, download file, image
 };
 
 const char* HttpResultName(HttpResult result);
@@ -32,6 +32,7 @@ struct HttpResponse {
     int64_t bytesReceived = 0;
     // What went wrong, for the log; empty on success.
     std::string error;
+    // The request's time-out or its stall time-out ran out.
     bool timedOut = false;
     // The decoded picture of an image request that succeeded.
     std::shared_ptr<const DecodedImage> image;

@@ -84,9 +84,21 @@ void HttpTransfer::Fail(HttpResult result, std::string message) {
     m_response.error = std::move(message);
 }
 
-bool HttpTransfer::Prepare(const std::string& caFile) {
-    m_prepared = SetUp(caFile);
+bool HttpTransfer::Prepare(const HttpDefaults& defaults) {
+    m_stallSeconds = m_request.stallSeconds > 0 ? m_request.stallSeconds : defaults.stallSeconds;
+    m_memoryBodyLimit = defaults.maxBodyBytes;
+    Touch();
+    m_prepared = SetUp(defaults.caFile);
     return m_prepared;
+}
+
+bool HttpTransfer::FailIfStalled(Clock::time_point now) {
+    if (now - m_lastActivity < std::chrono::duration<double>(m_stallSeconds))
+        return false;
+    Fail(HttpResult::NetworkError,
+         fmt::format("nothing arrived for {} seconds: the server stalled", m_stallSeconds));
+    m_response.timedOut = true;
+    return true;
 }
 
 void HttpTransfer::FailBeforeStart(std::string message) {
@@ -210,7 +222,9 @@ bool HttpTransfer::SetUpHeaders() {
 }
 
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
-    static_cast<HttpTransfer*>(self)->HeaderLine(std::string_view(data, size * count));
+    auto* t = static_cast<HttpTransfer*>(self);
+    t->Touch();
+    t->HeaderLine(std::string_view(data, size * count));
     return size * count;
 }
 
@@ -233,8 +247,12 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
 }
 
 size_t HttpTransfer::Body(const char* data, size_t size) {
+    Touch();
+    // Anything but `size` makes curl stop the transfer.
     if (m_sink == Sink::Undecided && !ChooseSink())
-        return 0;  // anything but `size` makes curl stop the transfer
+        return 0;
+    if (!FitsBodyLimit(static_cast<uint64_t>(m_response.bytesReceived) + size))
+        return 0;
     if (m_sink == Sink::File) {
         if (std::fwrite(data, 1, size, m_downloadFile) != size) {
             Fail(HttpResult::DataError,
@@ -252,18 +270,32 @@ bool HttpTransfer::ChooseSink() {
     long status = 0;
     curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     // An error page is no part of the file being downloaded; it stays in memory for the log.
-    if (!m_request.downloadFile.empty() && !m_request.decodeImage && status < 400) {
+    bool toFile = !m_request.downloadFile.empty() && !m_request.decodeImage && status < 400;
+    m_bodyLimit = m_request.maxBodyBytes;
+    if (!m_bodyLimit && !toFile)
+        m_bodyLimit = m_memoryBodyLimit;
+    // An announced length past the limit is refused before a byte is kept.
+    curl_off_t length = -1;
+    curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length > 0 && !FitsBodyLimit(static_cast<uint64_t>(length)))
+        return false;
+    if (toFile) {
         if (!OpenDownloadFile())
             return false;
         m_sink = Sink::File;
         return true;
     }
     m_sink = Sink::Memory;
-    curl_off_t length = -1;
-    curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length > 0)
         m_response.body.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
     return true;
+}
+
+bool HttpTransfer::FitsBodyLimit(uint64_t bytes) {
+    if (!m_bodyLimit || bytes <= *m_bodyLimit)
+        return true;
+    Fail(HttpResult::DataError, fmt::format("the answer is larger than {} bytes", *m_bodyLimit));
+    return false;
 }
 
 bool HttpTransfer::OpenDownloadFile() {
@@ -287,6 +319,7 @@ bool HttpTransfer::CloseDownloadFile() {
 
 size_t HttpTransfer::OnRead(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
+    t->Touch();
     size_t wanted = size * count;
     if (t->m_uploadFile) {
         size_t got = std::fread(data, 1, wanted, t->m_uploadFile);

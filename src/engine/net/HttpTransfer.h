@@ -9,11 +9,20 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace engine {
+
+// What the settings give every request that does not say otherwise.
+struct HttpDefaults {
+    std::string caFile;                        // a CA to trust besides the system's ("tls.caFile")
+    uint64_t maxBodyBytes = 32 * 1024 * 1024;  // of a body kept in memory ("http.maxBodyBytes")
+    double stallSeconds = 30;                  // "http.stallSeconds"
+};
 
 class HttpTransfer {
 public:
@@ -22,10 +31,15 @@ public:
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
+    using Clock = std::chrono::steady_clock;
+
     // Sets the easy handle up. False when the request cannot be sent; Finish then reports why.
-    bool Prepare(const std::string& caFile);
+    bool Prepare(const HttpDefaults& defaults);
     // The client could not start a prepared transfer; Finish reports `message`.
     void FailBeforeStart(std::string message);
+    // True once no byte has gone either way for the stall time; the transfer then fails as
+    // timed out, and Finish reports it whatever curl says.
+    bool FailIfStalled(Clock::time_point now);
     // Builds the answer once curl has finished the transfer with `code` (or Prepare failed),
     // and closes the files it used.
     HttpResponse Finish(CURLcode code);
@@ -43,11 +57,13 @@ private:
     static int OnSeek(void* self, curl_off_t offset, int origin);
 
     bool SetUp(const std::string& caFile);
+    void Touch() { m_lastActivity = Clock::now(); }
     bool SetUpBody();
     bool SetUpHeaders();
     void HeaderLine(std::string_view line);
     size_t Body(const char* data, size_t size);
     bool ChooseSink();
+    bool FitsBodyLimit(uint64_t bytes);
     bool OpenDownloadFile();
     bool CloseDownloadFile();
     void Fail(HttpResult result, std::string message);
@@ -57,6 +73,8 @@ private:
     uint64_t m_id;
     HttpRequest m_request;
     Operation<HttpResponse> m_operation;
+    double m_stallSeconds = 0;
+    uint64_t m_memoryBodyLimit = 0;  // for a body kept in memory when the request sets none
     CURL* m_easy = nullptr;
     curl_slist* m_headerList = nullptr;
     bool m_prepared = false;
@@ -66,6 +84,8 @@ private:
     std::string m_statusLine;
     std::string m_url;  // as handed to curl
     Sink m_sink = Sink::Undecided;
+    std::optional<uint64_t> m_bodyLimit;  // chosen with the sink
+    Clock::time_point m_lastActivity;     // of the last byte sent or received
     std::FILE* m_downloadFile = nullptr;
     std::FILE* m_uploadFile = nullptr;
     int64_t m_uploadSize = 0;

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using namespace engine;
 using testing_support::ContentDir;
 
@@ -87,7 +89,21 @@ TEST_F(ContentSystemTest, FilesThatDoNotMatchTheCatalogAreRefused) {
     dir.Add("Assets/longer.txt", AssetType::TextAsset, "12345");
     dir.Add("Assets/missing.txt", AssetType::TextAsset, "12345");
     dir.Add("Assets/broken.png", AssetType::Texture2D, "not an image at all");
+    // Sizes no file could have, and files that are no files: none may make a reader allocate
+    // without bound or wait for ever.
+    constexpr uint64_t kHuge = 1'000'000'000'000'000;
+    dir.Add("Assets/huge.txt", AssetType::TextAsset, "12345").size = kHuge;
+    dir.Add("Assets/zero.txt", AssetType::TextAsset, "12345").size = kHuge;
+    dir.Add("Assets/fifo.txt", AssetType::TextAsset, "12345");
+    dir.Add("Assets/folder.txt", AssetType::TextAsset, "12345");
     dir.WriteCatalog();
+    auto path = [&](const std::string& key) { return std::filesystem::path(dir.path()) / key; };
+    std::filesystem::remove(path("Assets/zero.txt"));
+    std::filesystem::create_symlink("/dev/zero", path("Assets/zero.txt"));
+    std::filesystem::remove(path("Assets/fifo.txt"));
+    ASSERT_EQ(mkfifo(path("Assets/fifo.txt").c_str(), 0600), 0);
+    std::filesystem::remove(path("Assets/folder.txt"));
+    std::filesystem::create_directory(path("Assets/folder.txt"));
     dir.WriteFile("Assets/same-size.txt", "12346");
     dir.WriteFile("Assets/shorter.txt", "1234");
     dir.WriteFile("Assets/longer.txt", std::string(1 << 21, 'x'));
@@ -99,6 +115,10 @@ TEST_F(ContentSystemTest, FilesThatDoNotMatchTheCatalogAreRefused) {
         {"Assets/shorter.txt", "is 4 bytes, not the 5"},
         {"Assets/longer.txt", "larger than the 5 bytes"},
         {"Assets/missing.txt", "cannot open"},
+        {"Assets/huge.txt", "is 5 bytes, not the 1000000000000000"},
+        {"Assets/zero.txt", "not a regular file"},
+        {"Assets/fifo.txt", "not a regular file"},
+        {"Assets/folder.txt", "not a regular file"},
         {"Assets/broken.png", "not a PNG image"},
         {"Assets/unknown.txt", "there is no asset 'Assets/unknown.txt'"},
     };
@@ -185,13 +205,21 @@ TEST_F(ContentSystemTest, AKeptCatalogReadsChangedFilesFromTheCache) {
 
 TEST_F(ContentSystemTest, ADamagedKeptCatalogFallsBackToTheBuiltInOne) {
     dir.WriteCatalog();
-    ContentDir cache;
-    cache.WriteFile("catalog.json", "{ not json");
-    content = std::make_unique<ContentSystem>(ContentOptions{dir.path(), cache.path(), 1});
-    ASSERT_TRUE(Wait(content->Initialize()).succeeded());
-    EXPECT_EQ(content->catalog(), content->builtinCatalog());
-    EXPECT_EQ(CountLog(LogType::Warning, "kept catalog is unusable"), 1);
-    EXPECT_TRUE(Wait(content->LoadAsset<TextAsset>("Assets/Texts/a.txt")).succeeded());
+    for (bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "not JSON");
+        ContentDir cache;
+        if (fifo)
+            ASSERT_EQ(mkfifo((cache.path() + "/catalog.json").c_str(), 0600), 0);
+        else
+            cache.WriteFile("catalog.json", "{ not json");
+        int warnings = CountLog(LogType::Warning, "kept catalog is unusable");
+        content.reset();
+        content = std::make_unique<ContentSystem>(ContentOptions{dir.path(), cache.path(), 1});
+        ASSERT_TRUE(Wait(content->Initialize()).succeeded());
+        EXPECT_EQ(content->catalog(), content->builtinCatalog());
+        EXPECT_EQ(CountLog(LogType::Warning, "kept catalog is unusable"), warnings + 1);
+        EXPECT_TRUE(Wait(content->LoadAsset<TextAsset>("Assets/Texts/a.txt")).succeeded());
+    }
 }
 
 class Loads : public Cloneable<Loads, Behaviour> {

@@ -7,12 +7,14 @@
 #include "fixtures/ContentDir.h"
 #include "fixtures/ContentTest.h"
 #include "support/LocalBackend.h"
+#include "support/TempSettings.h"
 
 #include <filesystem>
 #include <map>
 
 using namespace engine;
 using testing_support::LocalBackend;
+using testing_support::RawServer;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 namespace fs = std::filesystem;
@@ -98,6 +100,17 @@ protected:
         return size.result();
     }
 
+    // The text the current content system loads for kHello.
+    std::string LoadHello() {
+        auto text = Wait(content->LoadAsset<TextAsset>(kHello));
+        EXPECT_TRUE(text.succeeded()) << text.error();
+        return text.succeeded() ? text.result()->text() : std::string();
+    }
+
+    static std::string Shipped(const std::string& key) {
+        return std::string(VESK_FIXTURE_CONTENT) + "/" + key;
+    }
+
     std::vector<std::string> PartFiles() const {
         std::vector<std::string> parts;
         std::error_code ignored;
@@ -138,14 +151,18 @@ TEST_F(ContentUpdateTest, ANewerCatalogIsFoundKeptDownloadedAndLoadedFromTheCach
     std::vector<std::string> keys = update.result()[0].keys;
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{kHello, kUiPng}));
-    EXPECT_NE(content->catalog(), builtin);
-    EXPECT_EQ(content->catalog()->hash(), Sha256Hex(ReadWholeFile(served / "catalog.json")));
-    EXPECT_TRUE(Check().empty());
+    // Kept, but not in use before its files are here: loads keep the files they have.
+    const std::string servedHash = Sha256Hex(ReadWholeFile(served / "catalog.json"));
+    EXPECT_EQ(content->catalog(), builtin);
+    ASSERT_NE(content->pendingCatalog(), nullptr);
+    EXPECT_EQ(content->pendingCatalog()->hash(), servedHash);
+    EXPECT_EQ(Check(), std::vector<std::string>{kMainCatalogId}) << "its files are still to come";
 
     EXPECT_EQ(DownloadSize(keys), hello.size() + png.size());
     EXPECT_EQ(DownloadSize({kFont}), png.size()) << "dependencies count, each file once";
     EXPECT_EQ(DownloadSize({"Lua", "Assets/Nothing.txt"}), 0u) << "unchanged or unknown";
-    EXPECT_FALSE(content->FindLocations(kHello)[0].IsLocal());
+    EXPECT_EQ(content->FindLocations(kHello)[0].path, Shipped(kHello))
+        << "the shipped file until the new one is here";
 
     auto download = content->DownloadDependencies(keys, MergeMode::Union);
     EXPECT_EQ(download.percentComplete(), 0.0f);
@@ -162,6 +179,9 @@ TEST_F(ContentUpdateTest, ANewerCatalogIsFoundKeptDownloadedAndLoadedFromTheCach
     EXPECT_GE(seen.size(), 4u) << "the percentage grows over several frames";
     EXPECT_TRUE(PartFiles().empty());
     EXPECT_EQ(DownloadSize(keys), 0u);
+    EXPECT_EQ(content->catalog()->hash(), servedHash) << "in use once its files are here";
+    EXPECT_EQ(content->pendingCatalog(), nullptr);
+    EXPECT_TRUE(Check().empty());
 
     auto location = content->FindLocations(kHello)[0];
     EXPECT_EQ(location.path, content->CachedFilePath(Sha256Hex(hello)));
@@ -198,21 +218,132 @@ TEST_F(ContentUpdateTest, AServedFileThatDoesNotMatchItsHashIsRejectedAndFetched
     EXPECT_FALSE(fs::exists(content->CachedFilePath(Sha256Hex(good))));
     EXPECT_FALSE(fs::exists(content->CachedFilePath(Sha256Hex(bad))));
     EXPECT_TRUE(PartFiles().empty());
-    EXPECT_FALSE(content->FindLocations(kHello)[0].IsLocal());
-    auto load = Wait(content->LoadAsset<TextAsset>(kHello));
-    EXPECT_EQ(load.status(), AsyncStatus::Failed) << "neither the damaged nor the old bytes";
+    EXPECT_EQ(content->FindLocations(kHello)[0].path, Shipped(kHello));
+    EXPECT_EQ(LoadHello(), ReadWholeFile(Shipped(kHello))) << "the old bytes, not the damaged";
 
     WriteWholeFile(served / kHello, good);
     EXPECT_EQ(DownloadSize({kHello}), good.size()) << "still to fetch";
     auto retry = Wait(content->DownloadDependencies({kHello}));
     ASSERT_TRUE(retry.succeeded()) << retry.error();
-    auto text = Wait(content->LoadAsset<TextAsset>(kHello));
-    ASSERT_TRUE(text.succeeded()) << text.error();
-    EXPECT_EQ(text.result()->text(), good);
+    content->ReleaseAllAssets();  // a loaded asset stays as it was loaded
+    EXPECT_EQ(LoadHello(), good);
+}
+
+// The content server of an unlucky start: the catalog as published, but the changed file as
+// `answer` has it.
+RawServer::Answering FailingFiles(const fs::path& served, RawServer::Answer answer) {
+    return [served, answer](std::string_view path) {
+        std::string name = fs::path(path).filename().string();
+        if (name == "catalog.hash" || name == "catalog.json")
+            return RawServer::Whole(ReadWholeFile(served / name));
+        return answer;
+    };
+}
+
+TEST_F(ContentUpdateTest, AFailedDownloadKeepsTheOldFileUntilALaterStartFetchesTheNewOne) {
+    testing_support::TempSettings settings(R"({"http": {"stallSeconds": 0.3}})");
+    testing_support::ProcessSettingsOverride useSettings(settings.path());
+    const std::string shipped = ReadWholeFile(Shipped(kHello));
+    const std::string good = "the greeting the catalog names";
+    std::string bad = good;
+    bad[4] ^= 1;
+    const std::string head = RawServer::Head(good.size());
+    struct Case {
+        const char* name;
+        RawServer::Answer answer;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"an error status", RawServer::Whole("no", 500), "HTTP status 500"},
+        {"cut short", {head + good.substr(0, 10), RawServer::Then::Close, {}}, "transfer closed"},
+        {"fewer bytes than announced, then silence",
+         {head + good.substr(0, 10), RawServer::Then::Hold, {}},
+         "stalled"},
+        {"other bytes", RawServer::Whole(bad), "rejected"},
+    };
+    Publish({{kHello, good}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        content.reset();
+        fs::remove_all(cache.path());  // a fresh install each time
+
+        RawServer failing(FailingFiles(served, c.answer));
+        Start(failing.Url("/content"));
+        ASSERT_TRUE(Wait(content->UpdateCatalogs()).succeeded());
+        auto download = content->DownloadDependencies({kHello});
+        ASSERT_TRUE(StepUntil([&] {
+            if (!download.done()) {
+                EXPECT_LT(download.percentComplete(), 1.0f) << "not whole before it is over";
+            }
+            return download.done();
+        }));
+        EXPECT_EQ(download.status(), AsyncStatus::Failed);
+        EXPECT_GE(CountLog(LogType::Error, c.logged), 1) << download.error();
+        EXPECT_TRUE(PartFiles().empty());
+        EXPECT_EQ(LoadHello(), shipped) << "still the file it had";
+
+        Start("http://127.0.0.1:9/none");
+        EXPECT_EQ(LoadHello(), shipped) << "after a restart too";
+
+        // A later start against a healthy server that still offers the same catalog.
+        Start(backend().Url("/content"));
+        EXPECT_EQ(Check(), std::vector<std::string>{kMainCatalogId});
+        auto update = Wait(content->UpdateCatalogs(Check()));
+        ASSERT_TRUE(update.succeeded()) << update.error();
+        ASSERT_EQ(update.result().size(), 1u);
+        EXPECT_EQ(update.result()[0].keys, std::vector<std::string>{kHello});
+        EXPECT_EQ(DownloadSize({kHello}), good.size());
+        EXPECT_EQ(LoadHello(), shipped) << "the old file until the new one is verified";
+        auto fetched = Wait(content->DownloadDependencies({kHello}));
+        ASSERT_TRUE(fetched.succeeded()) << fetched.error();
+        content->ReleaseAllAssets();
+        EXPECT_EQ(LoadHello(), good);
+        EXPECT_TRUE(Check().empty());
+
+        Start("http://127.0.0.1:9/none");
+        EXPECT_EQ(LoadHello(), good) << "kept in use for the next start";
+    }
+}
+
+// The last file verified, and the run ended before the catalog was put in use.
+TEST_F(ContentUpdateTest, APendingCatalogWithAllItsFilesIsPutInUseAtTheNextStart) {
+    const std::string hello = "a greeting whose catalog was not promoted";
+    Publish({{kHello, hello}});
+    Start(backend().Url("/content"));
+    ASSERT_TRUE(Wait(content->UpdateCatalogs()).succeeded());
+    std::string pending = content->pendingCatalog()->hash();
+    fs::create_directories(fs::path(cache.path()) / "files");
+    WriteWholeFile(content->CachedFilePath(Sha256Hex(hello)), hello);
+
+    Start("http://127.0.0.1:9/none");
+    EXPECT_EQ(content->catalog()->hash(), pending);
+    EXPECT_EQ(content->pendingCatalog(), nullptr);
+    EXPECT_FALSE(fs::exists(fs::path(cache.path()) / "pending.json"));
+    EXPECT_EQ(ReadWholeFile(fs::path(cache.path()) / "catalog.hash"), pending + "\n");
+    EXPECT_EQ(LoadHello(), hello);
+}
+
+TEST_F(ContentUpdateTest, AFileTheCatalogInUseLostIsFetchedAgain) {
+    const std::string hello = "a greeting that was downloaded once";
+    Publish({{kHello, hello}});
+    Start(backend().Url("/content"));
+    ASSERT_TRUE(Wait(content->UpdateCatalogs()).succeeded());
+    ASSERT_TRUE(Wait(content->DownloadDependencies({kHello})).succeeded());
+    fs::remove(content->CachedFilePath(Sha256Hex(hello)));
+
+    Start(backend().Url("/content"));
+    EXPECT_EQ(Check(), std::vector<std::string>{kMainCatalogId}) << "the same catalog, a file less";
+    auto update = Wait(content->UpdateCatalogs());
+    ASSERT_EQ(update.result().size(), 1u) << update.error();
+    EXPECT_EQ(update.result()[0].keys, std::vector<std::string>{kHello});
+    ASSERT_TRUE(Wait(content->DownloadDependencies({kHello})).succeeded());
+    EXPECT_EQ(LoadHello(), hello);
+    EXPECT_TRUE(Check().empty());
 }
 
 TEST_F(ContentUpdateTest, FailedChecksAndUpdatesLogAndKeepTheCatalogInUse) {
     const std::string valid = ReadWholeFile(served / "catalog.json");
+    RawServer endless([](std::string_view) { return RawServer::Endless(); });
     struct Case {
         std::string name;
         std::string remote;  // empty: the local backend's content
@@ -224,6 +355,12 @@ TEST_F(ContentUpdateTest, FailedChecksAndUpdatesLogAndKeepTheCatalogInUse) {
     const std::vector<Case> cases = {
         {"no server", "http://127.0.0.1:9/content", valid, {}, true, "couldn't check"},
         {"no content there", backend().Url("/content/none"), valid, {}, true, "HTTP status 404"},
+        {"a catalog.hash without end",
+         endless.Url("/content"),
+         valid,
+         {},
+         true,
+         "larger than 1024 bytes"},
         {"a hash that is no hash", {}, valid, "not-a-hash", true, "not a SHA-256"},
         {"a catalog unlike its hash",
          {},
@@ -253,7 +390,9 @@ TEST_F(ContentUpdateTest, FailedChecksAndUpdatesLogAndKeepTheCatalogInUse) {
         EXPECT_EQ(CountLog(LogType::Error), errors + (c.checkFails ? 2 : 1));
         EXPECT_GE(CountLog(LogType::Error, c.logged), 1);
         EXPECT_EQ(content->catalog(), before);
+        EXPECT_EQ(content->pendingCatalog(), nullptr);
         EXPECT_FALSE(fs::exists(fs::path(cache.path()) / "catalog.json"));
+        EXPECT_FALSE(fs::exists(fs::path(cache.path()) / "pending.json"));
     }
 }
 
