@@ -1,4 +1,5 @@
 #include "player/DataDirectory.h"
+#include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,8 @@ namespace fs = std::filesystem;
 
 class DataDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("vesk-data-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    fs::path m_root;
+    testing_support::TestDirectory m_scratch{"vesk-data"};
+    const fs::path& m_root = m_scratch.path();
 };
 
 TEST_F(DataDirectoryTest, AMissingDirectoryIsMadeWithItsParents) {

@@ -2,6 +2,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/DirectoryLock.h"
 #include "engine/platform/RegularFile.h"
+#include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,7 @@ using engine::platform::RegularFileRead;
 
 class SavedFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("vesk-saved-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        AtomicFileWriter::SetFailureHookForTesting(nullptr);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { AtomicFileWriter::SetFailureHookForTesting(nullptr); }
 
     std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -48,7 +39,8 @@ protected:
         return names;
     }
 
-    fs::path m_dir;
+    testing_support::TestDirectory m_scratch{"vesk-saved"};
+    const fs::path& m_dir = m_scratch.path();
 };
 
 TEST_F(SavedFileTest, ANewFileReplacesTheOldOneWholeAndLeavesNothingBeside) {
