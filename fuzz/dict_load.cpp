@@ -1,5 +1,6 @@
 // Dictionary files of all three formats from outside bytes: loading never crashes, and what
-// a load kept survives a save and a second load unchanged.
+// a load kept survives a save and a second load unchanged. Every save is flushed to the disk,
+// so a run with its temporary directory on a tmpfs (TMPDIR=/dev/shm) goes several times faster.
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -6,6 +6,7 @@
 #include "engine/platform/Paths.h"
 #include "host/GameContentTypes.h"
 #include "host/lua_host.h"
+#include "player/DataDirectory.h"
 #include "player/GameSession.h"
 #include "player/HeadlessPlayer.h"
 #include "player/RunOptions.h"
@@ -25,7 +26,8 @@ constexpr const char* kUsage =
     "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
     "      run the game headless; --content names the built-in content (default: the\n"
     "      demo game's), --data the writable directory (default: the per-user data\n"
-    "      directory); --fast steps frames without waiting for real time\n"
+    "      directory; made when missing, and used by one player at a time); --fast steps\n"
+    "      frames without waiting for real time\n"
     "  pack SRC OUT\n"
     "      build the content directory OUT from the source tree SRC\n"
     "  api-stubs DIR\n"
@@ -45,6 +47,12 @@ int Run(const std::vector<std::string>& arguments) {
     config.persistentDataPath = options.dataDirectory.empty()
                                     ? engine::platform::UserDataDirectory("vesk-host")
                                     : std::filesystem::absolute(options.dataDirectory).string();
+    std::string error;
+    auto dataLock = player::ClaimDataDirectory(config.persistentDataPath, error);
+    if (!dataLock) {
+        std::fprintf(stderr, "veskhost run: cannot use the data directory: %s\n", error.c_str());
+        return 1;
+    }
     engine::World world(config);
     RegisterGameContentTypes();
     int frames = 0;

@@ -1,40 +1,36 @@
 #include "storage/DictWriter.h"
 
 #include "storage/DictFile.h"
+#include "storage/StoreFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 DictWriter::DictWriter(std::string path) : m_path(std::move(path)) {
-    m_file = std::fopen(m_path.c_str(), "wb");
-    if (m_file == nullptr) {
-        int error = errno;
-        if (DictFile::IsAccessDenied(error)) {
+    m_file.emplace(m_path, StoreFile::MaxBytes());
+    if (!m_file->ok()) {
+        int error = m_file->errorNumber();
+        std::string message = m_file->error();
+        m_file.reset();
+        if (DictFile::IsAccessDenied(error))
             throw std::system_error(error, std::generic_category(), "write file " + m_path);
-        }
-        // An open failure is a "read file " line in both directions: the log lines are a fixed
-        // format that tools look for.
-        DictFile::Fail(DictFile::kReadPrefix, m_path, std::strerror(error));
+        // A file that cannot be made is a "read file " line in both directions: the log lines
+        // are a fixed format that tools look for.
+        DictFile::LogFailure(DictFile::kReadPrefix, m_path, message);
         return;
     }
     m_buffer = std::make_unique<char[]>(kBufferSize);
 }
 
-DictWriter::~DictWriter() {
-    Close();
-}
-
 void DictWriter::Flush() {
-    if (m_used > 0 && m_error == 0 && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used) {
-        m_error = errno != 0 ? errno : EIO;
-    }
+    // After a failure the writer ignores further bytes; Close reports it.
+    if (m_used > 0)
+        m_file->Write(m_buffer.get(), m_used);
     m_used = 0;
 }
 
 void DictWriter::WriteSlow(std::string_view bytes) {
-    if (m_file == nullptr)
+    if (!m_file)
         return;
     while (!bytes.empty()) {
         if (m_used == kBufferSize)
@@ -47,24 +43,24 @@ void DictWriter::WriteSlow(std::string_view bytes) {
 }
 
 bool DictWriter::Close() {
-    if (m_file == nullptr)
+    if (!m_file)
         return false;
     Flush();
-    FILE* file = m_file;
-    m_file = nullptr;
-    if (std::fclose(file) != 0 && m_error == 0)
-        m_error = errno != 0 ? errno : EIO;
-    if (m_error != 0) {
-        DictFile::Fail(DictFile::kParsePrefix, m_path, std::strerror(m_error));
-        return false;
-    }
-    return true;
+    bool committed = m_file->Commit();
+    int error = m_file->errorNumber();
+    std::string message = m_file->error();
+    m_file.reset();
+    if (committed)
+        return true;
+    if (DictFile::IsAccessDenied(error))
+        throw std::system_error(error, std::generic_category(), "write file " + m_path);
+    DictFile::LogFailure(DictFile::kParsePrefix, m_path, message);
+    return false;
 }
 
 void DictWriter::Abandon(std::string_view message) {
-    if (m_file == nullptr)
+    if (!m_file)
         return;
-    std::fclose(m_file);
-    m_file = nullptr;
-    DictFile::Fail(DictFile::kParsePrefix, m_path, message);
+    m_file.reset();
+    DictFile::LogFailure(DictFile::kParsePrefix, m_path, message);
 }

@@ -1,26 +1,28 @@
 #pragma once
 
+#include "engine/platform/AtomicFile.h"
+
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Writes a dictionary file through a fixed buffer, so saving a large dictionary needs no copy
-// of the whole file in memory. Failures take the dictionaries' failure path (file deleted,
-// "read file " when it cannot be opened, "parse file " when writing fails) and are reported
-// by Close returning false.
+// of the whole file in memory. The bytes go through the atomic writer: until Close succeeds
+// the old file stays as it was, and a failure leaves it so. Failures are logged ("read file "
+// when the new file cannot be made, "parse file " when writing it fails) and reported by Close
+// returning false.
 class DictWriter {
 public:
-    // Opens (truncates or creates) the file. Throws std::system_error when access is denied.
+    // Starts the new file. Throws std::system_error when access to the directory is denied.
     explicit DictWriter(std::string path);
-    ~DictWriter();
     DictWriter(const DictWriter&) = delete;
     DictWriter& operator=(const DictWriter&) = delete;
 
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_file.has_value(); }
     void WriteInt32(int32_t value) {
         auto bits = static_cast<uint32_t>(value);
         char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8),
@@ -28,7 +30,7 @@ public:
         WriteBytes(std::string_view(bytes, 4));
     }
     void WriteBytes(std::string_view bytes) {
-        if (bytes.size() <= kBufferSize - m_used && m_file != nullptr) {
+        if (bytes.size() <= kBufferSize - m_used && m_file) {
             std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
             m_used += bytes.size();
         } else {
@@ -44,9 +46,11 @@ public:
         WriteBytes(bytes);
         return true;
     }
-    // Flushes and closes; false after the failure path ran. Calling it again is harmless.
+    // Puts the new file in place of the old one; false after a failure was logged. Throws
+    // std::system_error, leaving the old file, when we may not replace it. Calling it again
+    // is harmless.
     bool Close();
-    // Gives up: the partly written file is deleted and the error logged as a content failure.
+    // Gives up: the new file is dropped and the error logged as a content failure.
     void Abandon(std::string_view message);
 
 private:
@@ -56,8 +60,7 @@ private:
     void Flush();
 
     std::string m_path;
-    FILE* m_file = nullptr;
+    std::optional<engine::platform::AtomicFileWriter> m_file;  // none once closed or given up
     std::unique_ptr<char[]> m_buffer;
     size_t m_used = 0;
-    int m_error = 0;  // errno of the first failed write
 };

@@ -22,9 +22,10 @@
 // as Latin-1, so such files stay readable.
 //
 // Set* change only the map; Serialize saves. Remove (when it removed something), Clear and
-// CopyFromDataIfNotEmpty save at once. A load or save failure deletes the file and logs
-// "read file " / "parse file " + path + " exception: " + message; it is never reported. Only
-// a file we may not access at all throws std::system_error, and is left in place.
+// CopyFromDataIfNotEmpty save at once. Failures log "read file " / "parse file " + path +
+// " exception: " + message and are never reported: a file that cannot be loaded is moved
+// aside, a failed save leaves the old file whole. Only a file we may not access at all throws
+// std::system_error, and is left in place.
 class EncryptedStringDict : public FileBackedDict, public TypedStringValues<EncryptedStringDict> {
 public:
     // Entries exactly as stored: enciphered key to enciphered value with encryption on.

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the three file-backed dictionaries offer for a file that turned out to be bad: each
-// operation deletes the dictionary's file.
+// operation moves the dictionary's file aside (to `<file>.damaged`), so the next load starts
+// empty.
 class IEncryptedDictException {
 public:
     virtual ~IEncryptedDictException() = default;

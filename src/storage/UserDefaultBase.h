@@ -15,7 +15,7 @@ protected:
     virtual bool CreateFile() = 0;
     // Sets _filePath the first time it is called.
     virtual void InitFilePath() = 0;
-    // A damaged backing file: delete it and start again empty.
+    // A damaged backing file: set it aside and start again empty.
     virtual void FileException() = 0;
 
     std::string _filePath;

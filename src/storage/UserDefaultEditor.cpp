@@ -1,18 +1,16 @@
 #include "storage/UserDefaultEditor.h"
 
-#include "content/FileHelper.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "storage/DecimalText.h"
 #include "storage/StoragePaths.h"
+#include "storage/StoreFile.h"
 
 #include <pugixml.hpp>
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -130,14 +128,36 @@ bool IsText(const pugi::xml_node& node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+class StringXmlWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+// Joining the file's lines with nothing between them is dropping every line end ("\n", "\r\n"
+// or a lone "\r").
+void JoinLines(std::string& text) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+}
+
+pugi::xml_parse_result Parse(const std::string& text, pugi::xml_document& doc) {
+    return doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
+                           pugi::encoding_utf8);
+}
+
 }  // namespace
 
 UserDefaultEditor::UserDefaultEditor() {
     initial();
 }
 
+UserDefaultEditor::~UserDefaultEditor() = default;
+
 void UserDefaultEditor::initial() {
     InitFilePath();
+    StoreFile::Open(_filePath);
     if (!IsFileExist())
         CreateFile();
 }
@@ -155,74 +175,97 @@ bool UserDefaultEditor::IsFileExist() const {
 }
 
 bool UserDefaultEditor::CreateFile() {
-    pugi::xml_document doc;
-    doc.append_child(XML_ROOT_NAME);
-    Save(doc);
-    return true;
+    m_document = std::make_unique<pugi::xml_document>();
+    m_document->append_child(XML_ROOT_NAME);
+    return Save();
 }
 
 void UserDefaultEditor::FileException() {
-    FileHelper::RemoveFile(_filePath);
+    StoreFile::SetAside(_filePath);
     CreateFile();
 }
 
-void UserDefaultEditor::Save(pugi::xml_document& doc) const {
+void UserDefaultEditor::Damaged(const std::string& message) {
+    engine::Log::Error(message);
+    FileException();
+}
+
+bool UserDefaultEditor::Save() {
     // Always the one declaration the file format has: version 1.0, UTF-8, nothing else.
+    pugi::xml_document& doc = *m_document;
     while (doc.first_child().type() == pugi::node_declaration)
         doc.remove_child(doc.first_child());
     pugi::xml_node declaration = doc.prepend_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "utf-8";
-    if (!doc.save_file(_filePath.c_str(), "  ", pugi::format_indent, pugi::encoding_utf8)) {
-        throw std::runtime_error("write file " + _filePath + " exception: " + std::strerror(errno));
-    }
+    StringXmlWriter writer;
+    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+
+    engine::platform::AtomicFileWriter file(_filePath, StoreFile::MaxBytes());
+    bool saved = file.Write(writer.text) && file.Commit();
+    if (!saved)
+        engine::Log::Error("write file " + _filePath + " exception: " + file.error());
+    // The kept document is the file as a read gives it (lines joined, white space between
+    // elements dropped), so a get answers now exactly what it will after a restart. After a
+    // failed save it is what the file would hold; the next save that succeeds writes it.
+    JoinLines(writer.text);
+    auto reread = std::make_unique<pugi::xml_document>();
+    Parse(writer.text, *reread);
+    m_document = std::move(reread);
+    if (saved)
+        m_stamp = engine::platform::StampOf(_filePath);
+    return saved;
 }
 
-std::optional<std::string> UserDefaultEditor::GetStringFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    // Joining the lines with nothing between them is dropping every line end ("\n", "\r\n" or
-    // a lone "\r").
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
-    return text;
+engine::platform::RegularFileRead UserDefaultEditor::GetStringFromFile(const std::string& path) {
+    engine::platform::RegularFileRead read = StoreFile::Read(path);
+    JoinLines(read.bytes);
+    return read;
 }
 
-pugi::xml_node UserDefaultEditor::getXMLNodeForKey(const std::string& pKey,
-                                                   pugi::xml_node& rootNode,
-                                                   std::unique_ptr<pugi::xml_document>& doc) {
-    rootNode = pugi::xml_node();
-    if (pKey.empty()) {
-        doc.reset();
+pugi::xml_node UserDefaultEditor::CurrentRoot() {
+    if (m_document && engine::platform::StampOf(_filePath) == m_stamp)
+        return m_document->document_element();
+    return ReadDocument();
+}
+
+pugi::xml_node UserDefaultEditor::ReadDocument() {
+    m_document.reset();
+    m_stamp.reset();
+    engine::platform::RegularFileRead read = GetStringFromFile(_filePath);
+    if (read.status == engine::platform::RegularFileRead::Status::Missing) {
+        engine::Log::Error("can not read xml file: " + read.error);
+        CreateFile();
         return {};
     }
-    doc = std::make_unique<pugi::xml_document>();
-    std::optional<std::string> text = GetStringFromFile(_filePath);
-    if (!text || text->empty()) {
-        doc.reset();
-        FileException();
-        engine::Log::Error("can not read xml file");
+    if (!read.ok() || read.bytes.empty()) {
+        Damaged(read.ok() ? "can not read xml file" : "can not read xml file: " + read.error);
         return {};
     }
-    pugi::xml_parse_result result =
-        doc->load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_declaration,
-                         pugi::encoding_utf8);
+    auto doc = std::make_unique<pugi::xml_document>();
+    pugi::xml_parse_result result = Parse(read.bytes, *doc);
     // Text that parses to no element at all (white space, a lone declaration or comment)
-    // holds no values: the file is made again. Broken markup is left for a person to look at.
+    // holds no values.
     if (result.status == pugi::status_no_document_element || (result && !doc->document_element())) {
-        doc.reset();
-        FileException();
-        engine::Log::Error("read root node error");
+        Damaged("read root node error");
         return {};
     }
     if (!result) {
-        throw std::runtime_error("parse file " + _filePath + " exception: " + result.description() +
-                                 " at offset " + std::to_string(result.offset));
+        Damaged("parse file " + _filePath + " exception: " + result.description() + " at offset " +
+                std::to_string(result.offset));
+        return {};
     }
-    rootNode = doc->document_element();
+    m_document = std::move(doc);
+    m_stamp = read.stamp;
+    return m_document->document_element();
+}
+
+pugi::xml_node UserDefaultEditor::getXMLNodeForKey(const std::string& pKey,
+                                                   pugi::xml_node& rootNode) {
+    rootNode = pugi::xml_node();
+    if (pKey.empty())
+        return {};
+    rootNode = CurrentRoot();
     for (pugi::xml_node child = rootNode.first_child(); child; child = child.next_sibling()) {
         if (pKey == child.name())
             return child;
@@ -234,8 +277,7 @@ std::optional<std::string> UserDefaultEditor::getValueForKey(const std::string& 
     if (!IsElementName(key))
         return std::nullopt;  // never stored; the empty key included
     pugi::xml_node rootNode;
-    std::unique_ptr<pugi::xml_document> doc;
-    pugi::xml_node node = getXMLNodeForKey(key, rootNode, doc);
+    pugi::xml_node node = getXMLNodeForKey(key, rootNode);
     if (!node)
         return std::nullopt;
     pugi::xml_node first = node.first_child();
@@ -249,8 +291,7 @@ void UserDefaultEditor::setValueForKey(const std::string& pKey, const std::strin
         return;
     RequireElementName(pKey);
     pugi::xml_node rootNode;
-    std::unique_ptr<pugi::xml_document> doc;
-    pugi::xml_node node = getXMLNodeForKey(pKey, rootNode, doc);
+    pugi::xml_node node = getXMLNodeForKey(pKey, rootNode);
     if (node) {
         pugi::xml_node first = node.first_child();
         // A hand-edited element may start with a child element: the text goes in front of it,
@@ -262,9 +303,10 @@ void UserDefaultEditor::setValueForKey(const std::string& pKey, const std::strin
         rootNode.append_child(pKey.c_str())
             .append_child(pugi::node_pcdata)
             .set_value(pValue.c_str(), pValue.size());
+    } else {
+        return;  // the file had to be made again: this set is dropped
     }
-    if (doc)
-        Save(*doc);
+    Save();
 }
 
 bool UserDefaultEditor::GetBoolForKey(const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/RegularFile.h"
 #include "storage/IUserDefault.h"
 #include "storage/UserDefaultBase.h"
 
@@ -13,20 +14,26 @@ class xml_node;
 }  // namespace pugi
 
 // The preference store of the development environment: an XML file "UserDefault.xml" in the
-// writable directory, one element per key below "userDefaultRoot". It keeps nothing in memory:
-// every get parses the whole file, every set parses, changes and saves it whole.
+// writable directory, one element per key below "userDefaultRoot". The file on disk is what
+// counts: the parsed document is kept only while the file is unchanged (same inode, size and
+// times), so a get costs one stat instead of a parse, and a file changed from outside is read
+// again. Every set changes the document and saves it whole, atomically.
 //
-// An empty or unreadable file, or one without an element, is logged, deleted and made again
-// empty (the get answers its default, the set is dropped). A file that is not well-formed
-// XML, or a stored text that is not a number of the asked type, throws and is left as it is.
-// Numbers are written and read in the invariant form ("1.5", never "1,5"), whatever the
-// machine's locale, so the file reads the same everywhere.
+// A file that cannot be used (empty, not readable as a regular file within the size bound,
+// without an element, or not well-formed XML) is logged, moved aside to
+// "UserDefault.xml.damaged" and made again empty: the get answers its default, the set is
+// dropped. A failed save is logged ("write file ...") and leaves the file as it was; the value
+// stays in the document and reaches the disk with the next save that succeeds. A stored text
+// that is not a number of the asked type throws. Numbers are written and read in the
+// invariant form ("1.5", never "1,5"), whatever the machine's locale, so the file reads the
+// same everywhere.
 class UserDefaultEditor : public UserDefaultBase, public IUserDefault {
 public:
     static constexpr const char* XML_FILE_NAME = "UserDefault.xml";
     static constexpr const char* XML_ROOT_NAME = "userDefaultRoot";
 
     UserDefaultEditor();
+    ~UserDefaultEditor() override;
 
     bool GetBoolForKey(const std::string& key) override;
     bool GetBoolForKeyWithDefault(const std::string& key, bool defaultValue) override;
@@ -58,15 +65,22 @@ protected:
 
 private:
     void initial();
-    // The element of pKey, or an empty node. rootNode and doc are set when the file was read
-    // and parsed (doc owns what both point into); both are empty when the file had to be
-    // made again.
-    pugi::xml_node getXMLNodeForKey(const std::string& pKey, pugi::xml_node& rootNode,
-                                    std::unique_ptr<pugi::xml_document>& doc);
+    // The element of pKey, or an empty node. rootNode is set when the file could be used; it
+    // is empty when the file had to be made again.
+    pugi::xml_node getXMLNodeForKey(const std::string& pKey, pugi::xml_node& rootNode);
     void setValueForKey(const std::string& pKey, const std::string& pValue);
     // The stored text of key, or nullopt when there is none.
     std::optional<std::string> getValueForKey(const std::string& key);
-    // The file's lines joined with nothing between them; nullopt when it cannot be opened.
-    static std::optional<std::string> GetStringFromFile(const std::string& path);
-    void Save(pugi::xml_document& doc) const;
+    // The kept document's root, after reading the file again when it changed on disk; an
+    // empty node when the file had to be made again.
+    pugi::xml_node CurrentRoot();
+    pugi::xml_node ReadDocument();
+    // The file cannot be used: an error line, and the store starts again empty.
+    void Damaged(const std::string& message);
+    // The file's lines joined with nothing between them.
+    static engine::platform::RegularFileRead GetStringFromFile(const std::string& path);
+    bool Save();
+
+    std::unique_ptr<pugi::xml_document> m_document;      // the file as last read or saved
+    std::optional<engine::platform::FileStamp> m_stamp;  // of that file; none when none was
 };

@@ -1,3 +1,4 @@
+#include "engine/platform/AtomicFile.h"
 #include "storage/DictTest.h"
 #include "storage/EncryptedStringDict.h"
 #include "storage/EncryptionHandler.h"
@@ -82,7 +83,7 @@ TEST_F(EncryptedStringDictTest, EmptyValuesAreNotWritten) {
     }
 }
 
-TEST_F(EncryptedStringDictTest, ADamagedFileIsDeletedAndWhatWasReadBeforeStays) {
+TEST_F(EncryptedStringDictTest, ADamagedFileIsMovedAsideAndWhatWasReadBeforeStays) {
     const std::string good = Record("a", "1");
     struct Case {
         const char* what;
@@ -101,6 +102,7 @@ TEST_F(EncryptedStringDictTest, ADamagedFileIsDeletedAndWhatWasReadBeforeStays) 
         WriteFile(name, c.bytes);
         auto dict = EncryptedStringDict::Create(name, false);
         EXPECT_FALSE(Exists(name)) << c.what;
+        EXPECT_EQ(ReadFile(name + ".damaged"), c.bytes) << c.what;
         EXPECT_EQ(ParseFailures(name), 1) << c.what;
         EXPECT_EQ(dict->GetKeys(), std::vector<std::string>{"a"}) << c.what;
         EXPECT_EQ(dict->Get("a"), "1") << c.what;
@@ -109,7 +111,7 @@ TEST_F(EncryptedStringDictTest, ADamagedFileIsDeletedAndWhatWasReadBeforeStays) 
     }
 }
 
-TEST_F(EncryptedStringDictTest, AFileTooShortForTheVersionIsDeleted) {
+TEST_F(EncryptedStringDictTest, AFileTooShortForTheVersionIsMovedAside) {
     WriteFile("d.dat", std::string("\x01\x00", 2));
     auto dict = EncryptedStringDict::Create("d.dat", false);
     EXPECT_FALSE(Exists("d.dat"));
@@ -196,7 +198,7 @@ TEST_F(EncryptedStringDictTest, CopyFromDataIfNotEmptySharesTheSourceMap) {
     EXPECT_EQ(source->Get("later"), "x");
 }
 
-TEST_F(EncryptedStringDictTest, FailuresToOpenAndToWriteDeleteAndLog) {
+TEST_F(EncryptedStringDictTest, FailuresToOpenAndToWriteAreLoggedAndKeepTheOldFile) {
     // Opening fails: the directory of the file does not exist.
     auto dict = EncryptedStringDict::Create("nodir/d.dat", false);
     dict->Set("a", "1");
@@ -204,13 +206,18 @@ TEST_F(EncryptedStringDictTest, FailuresToOpenAndToWriteDeleteAndLog) {
     EXPECT_EQ(CountLog(LogType::Error, "read file " + PathOf("nodir/d.dat") + " exception: "), 1);
     EXPECT_EQ(dict->Get("a"), "1");  // a save failure never changes the map
 
-    // Writing fails: the file has become a link to a full device.
+    // Writing fails: the disk is full.
+    const std::string saved = I32(1) + Record("a", "1");
+    WriteFile("full.dat", saved);
     auto full = EncryptedStringDict::Create("full.dat", false);
-    std::filesystem::create_symlink("/dev/full", PathOf("full.dat"));
     full->Set("a", std::string(100000, 'x'));
+    engine::platform::AtomicFileWriter::SetFailureHookForTesting(
+        [](const std::filesystem::path&, size_t written) { return written < 4096; });
     full->Serialize();
+    engine::platform::AtomicFileWriter::SetFailureHookForTesting(nullptr);
     EXPECT_EQ(ParseFailures("full.dat"), 1);
-    EXPECT_FALSE(std::filesystem::is_symlink(PathOf("full.dat")));
+    EXPECT_EQ(ReadFile("full.dat"), saved);
+    EXPECT_EQ(full->Get("a"), std::string(100000, 'x'));
 
     // Reading refuses what is not a regular file: a device could block or never end.
     std::filesystem::create_symlink("/dev/zero", PathOf("zero.dat"));
@@ -218,6 +225,7 @@ TEST_F(EncryptedStringDictTest, FailuresToOpenAndToWriteDeleteAndLog) {
     EXPECT_EQ(CountLog(LogType::Error,
                        "read file " + PathOf("zero.dat") + " exception: not a regular file"),
               1);
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("zero.dat.damaged")));
 }
 
 // Sets or clears the immutable flag; false where the file system or the user cannot.
@@ -246,15 +254,18 @@ TEST_F(EncryptedStringDictTest, AFileWeMayNotWriteIsLeftAloneAndTheCallerIsTold)
     EXPECT_EQ(ReadFile("d.dat"), I32(1) + Record("a", "1"));
 }
 
-TEST_F(EncryptedStringDictTest, ExceptionOperationsDeleteTheFile) {
+TEST_F(EncryptedStringDictTest, ExceptionOperationsMoveTheFileAside) {
     auto dict = EncryptedStringDict::Create("d.dat", false);
     dict->Set("a", "1");
     dict->Serialize();
     dict->ReadException();
     EXPECT_FALSE(Exists("d.dat"));
+    EXPECT_EQ(ReadFile("d.dat.damaged"), I32(1) + Record("a", "1"));
+    dict->Set("b", "2");
     dict->Serialize();
     dict->ParseException();
     EXPECT_FALSE(Exists("d.dat"));
+    EXPECT_EQ(ReadFile("d.dat.damaged"), I32(1) + Record("a", "1") + Record("b", "2"));
 }
 
 TEST_F(EncryptedStringDictTest, ANameOutsideTheWritableDirectoryIsRefused) {

@@ -1,10 +1,13 @@
 #include "engine/core/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "storage/UserDefault.h"
 #include "storage/UserDefaultEditor.h"
 #include "support/EngineTest.h"
+#include "support/TempSettings.h"
 
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <locale>
@@ -268,14 +271,64 @@ TEST_F(UserDefaultEditorTest, AFileWithoutAnElementIsMadeAgain) {
     EXPECT_EQ(CountLog(LogType::Error, "read root node error"), 3);
 }
 
-TEST_F(UserDefaultEditorTest, MalformedXmlFailsTheOperationAndIsLeftAlone) {
+// A file cut short (as a crash of an older writer left it) used to make every get and set fail
+// at every later start.
+TEST_F(UserDefaultEditorTest, MalformedXmlIsMovedAsideAndTheStoreStartsEmpty) {
     UserDefaultEditor store;
-    const std::string broken = kDeclaration + "<userDefaultRoot><a>1</b></userDefaultRoot>";
-    WriteFile(FilePath(), broken);
-    EXPECT_THROW(store.GetIntegerForKey("a"), std::runtime_error);
-    EXPECT_THROW(store.SetIntegerForKey("a", 2), std::runtime_error);
-    EXPECT_EQ(ReadFile(FilePath()), broken);
+    store.SetIntegerForKey("a", 1);
+    const std::string cut = kDeclaration + "<userDefaultRoot>\n  <a>1</a>\n  <b>2</b";
+    WriteFile(FilePath(), cut);
+
+    EXPECT_EQ(store.GetIntegerForKeyWithDefault("a", -1), -1);
+    EXPECT_EQ(CountLog(LogType::Error, "parse file " + FilePath() + " exception: "), 1);
+    EXPECT_EQ(ReadFile(FilePath() + ".damaged"), cut);
+    EXPECT_EQ(ReadFile(FilePath()), kEmptyStore);
+
+    store.SetIntegerForKey("a", 2);
+    UserDefaultEditor nextStart;
+    EXPECT_EQ(nextStart.GetIntegerForKey("a"), 2);
+    EXPECT_EQ(CountLog(LogType::Error), 1);
+}
+
+TEST_F(UserDefaultEditorTest, AFullDiskLeavesTheFileAndTheValueIsSavedWithTheNextSet) {
+    UserDefaultEditor store;
+    store.SetIntegerForKey("kept", 1);
+    const std::string before = ReadFile(FilePath());
+
+    engine::platform::AtomicFileWriter::SetFailureHookForTesting(
+        [](const std::filesystem::path&, size_t) { return false; });
+    store.SetIntegerForKey("kept", 2);
+    store.SetStringForKey("later", "x");
+    engine::platform::AtomicFileWriter::SetFailureHookForTesting(nullptr);
+
+    EXPECT_EQ(CountLog(LogType::Error, "write file " + FilePath() + " exception: "), 2);
+    EXPECT_EQ(ReadFile(FilePath()), before);
+    EXPECT_EQ(UserDefaultEditor().GetIntegerForKey("kept"), 1);
+    EXPECT_EQ(store.GetIntegerForKey("kept"), 2);  // this run goes on with what it set
+
+    store.SetBoolForKey("flag", true);
+    UserDefaultEditor nextStart;
+    EXPECT_EQ(nextStart.GetIntegerForKey("kept"), 2);
+    EXPECT_EQ(nextStart.GetStringForKey("later"), "x");
+    EXPECT_TRUE(nextStart.GetBoolForKey("flag"));
+}
+
+// The kept document answers while the file is unchanged: a bound lowered below the file's size
+// shows whether a get reads the file again.
+TEST_F(UserDefaultEditorTest, TheFileIsReadAgainOnlyWhenItChanged) {
+    UserDefaultEditor store;
+    store.SetStringForKey("k", std::string(200, 'v'));
+    testing_support::TempSettings small(
+        testing_support::SettingsWithNumber("storage", "maxFileBytes", 100));
+    testing_support::ProcessSettingsOverride use(small.path());
+
+    EXPECT_EQ(store.GetStringForKey("k"), std::string(200, 'v'));
     EXPECT_EQ(CountLog(LogType::Error), 0);
+
+    WriteStore("<k>" + std::string(300, 'w') + "</k>");  // changed from outside: read again
+    EXPECT_EQ(store.GetStringForKeyWithDefault("k", "d"), "d");
+    EXPECT_EQ(CountLog(LogType::Error, "can not read xml file: " + FilePath()), 1);
+    EXPECT_TRUE(std::filesystem::exists(FilePath() + ".damaged"));
 }
 
 TEST_F(UserDefaultEditorTest, HandEditedFilesAreReadAsTheyAre) {

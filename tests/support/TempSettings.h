@@ -2,10 +2,16 @@
 
 #include "engine/core/Settings.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -37,6 +43,28 @@ public:
 private:
     std::string m_path;
 };
+
+// The text of the process's own settings file with section.key set to a number, so a test
+// changes one setting and keeps every other.
+inline std::string SettingsWithNumber(const char* section, const char* key, int64_t value) {
+    std::ifstream in(engine::Settings::DefaultPath(), std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    auto& allocator = document.GetAllocator();
+    if (!document.HasMember(section))
+        document.AddMember(rapidjson::StringRef(section), rapidjson::Value(rapidjson::kObjectType),
+                           allocator);
+    rapidjson::Value& object = document[section];
+    if (object.HasMember(key))
+        object[key].SetInt64(value);
+    else
+        object.AddMember(rapidjson::StringRef(key), rapidjson::Value(value), allocator);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return buffer.GetString();
+}
 
 // Points the process settings (engine::Settings::Instance) at a file for one scope.
 class ProcessSettingsOverride {

@@ -37,11 +37,16 @@ int FlushDirectory(const fs::path& directory) {
     return result;
 }
 
+constexpr std::string_view kTemporarySuffix = ".tmp.";
+constexpr size_t kUniqueLength = 6;  // what mkstemp puts in place of "XXXXXX"
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(fs::path target) : m_target(std::move(target)) {
+AtomicFileWriter::AtomicFileWriter(fs::path target, size_t limit)
+    : m_target(std::move(target)), m_limit(limit) {
     // Beside the target, so the final rename stays within one file system.
-    std::string pattern = m_target.string() + ".tmp.XXXXXX";
+    std::string pattern =
+        m_target.string() + std::string(kTemporarySuffix) + std::string(kUniqueLength, 'X');
     m_fd = ::mkstemp(pattern.data());
     if (m_fd < 0) {
         Fail("create a temporary file for", errno);
@@ -57,9 +62,10 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::Fail(std::string_view what, int error) {
-    if (m_error.empty())
-        m_error =
-            "cannot " + std::string(what) + " " + m_target.string() + ": " + std::strerror(error);
+    if (!m_error.empty())
+        return;
+    m_error = "cannot " + std::string(what) + " " + m_target.string() + ": " + std::strerror(error);
+    m_errorNumber = error;
 }
 
 void AtomicFileWriter::Discard() {
@@ -78,6 +84,10 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
         return false;
     if (auto hook = CurrentHook(); hook && !(*hook)(m_target, m_written)) {
         Fail("write", ENOSPC);
+        return false;
+    }
+    if (bytes.size() > m_limit - m_written) {
+        Fail("write", EFBIG);
         return false;
     }
     while (!bytes.empty()) {
@@ -132,6 +142,16 @@ bool AtomicFileWriter::WriteWhole(const fs::path& target, std::string_view bytes
     if (!done && error)
         *error = writer.error();
     return done;
+}
+
+void AtomicFileWriter::RemoveLeftovers(const fs::path& target) {
+    std::string prefix = target.filename().string() + std::string(kTemporarySuffix);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(DirectoryOf(target), ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix))
+            fs::remove(entry.path(), ec);
+    }
 }
 
 void AtomicFileWriter::SetFailureHookForTesting(FailureHook hook) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,10 +19,12 @@ namespace engine::platform {
 //   writer.Write(header); writer.Write(body);
 //   if (!writer.Commit()) Log::Error("... {}", writer.error());
 //
-// A writer dropped without Commit removes its temporary file and leaves the target alone.
+// A writer dropped without Commit removes its temporary file and leaves the target alone. A
+// writer given a limit refuses to write more (EFBIG): a file its reader would refuse as too large
+// is never put in place of one that reads.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::filesystem::path target);
+    explicit AtomicFileWriter(std::filesystem::path target, size_t limit = SIZE_MAX);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -30,6 +33,8 @@ public:
     bool ok() const { return m_error.empty(); }
     // What failed, naming the file: "" while ok().
     const std::string& error() const { return m_error; }
+    // The errno of what failed: 0 while ok().
+    int errorNumber() const { return m_errorNumber; }
     size_t written() const { return m_written; }
 
     bool Write(std::string_view bytes);
@@ -43,6 +48,10 @@ public:
     static bool WriteWhole(const std::filesystem::path& target, std::string_view bytes,
                            std::string* error = nullptr);
 
+    // A process killed while writing leaves its temporary file beside the target; the owner of
+    // the target removes such leftovers when it opens it, while no writer of its own is active.
+    static void RemoveLeftovers(const std::filesystem::path& target);
+
     // Tests stand in for a full or failing disk: while set, the hook is asked before every
     // write with the target and the bytes written so far, and a false answer makes the write
     // fail as the disk would (ENOSPC).
@@ -55,8 +64,10 @@ private:
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
+    size_t m_limit;
     int m_fd = -1;
     size_t m_written = 0;
+    int m_errorNumber = 0;
     bool m_committed = false;
     std::string m_error;
 };

@@ -14,11 +14,29 @@ namespace fs = std::filesystem;
 namespace {
 
 RegularFileRead Failure(RegularFileRead::Status status, const fs::path& path,
-                        const std::string& reason) {
+                        const std::string& reason, int errorNumber = 0) {
     RegularFileRead read;
     read.status = status;
     read.error = path.string() + ": " + reason;
+    read.reason = reason;
+    read.errorNumber = errorNumber;
     return read;
+}
+
+RegularFileRead Failure(const fs::path& path, int errorNumber) {
+    return Failure(
+        errorNumber == ENOENT ? RegularFileRead::Status::Missing : RegularFileRead::Status::Failed,
+        path, std::strerror(errorNumber), errorNumber);
+}
+
+FileStamp StampOfInfo(const struct stat& info) {
+    FileStamp stamp;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<uint64_t>(info.st_size);
+    stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return stamp;
 }
 
 class FileDescriptor {
@@ -41,15 +59,11 @@ private:
 RegularFileRead ReadRegularFile(const fs::path& path, size_t limit) {
     // Non-blocking, so that opening a FIFO nobody writes to returns at once; fstat then refuses it.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
-        int error = errno;
-        return Failure(
-            error == ENOENT ? RegularFileRead::Status::Missing : RegularFileRead::Status::Failed,
-            path, std::strerror(error));
-    }
+    if (file.get() < 0)
+        return Failure(path, errno);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        return Failure(RegularFileRead::Status::Failed, path, std::strerror(errno));
+        return Failure(path, errno);
     if (!S_ISREG(info.st_mode))
         return Failure(RegularFileRead::Status::NotRegular, path, "not a regular file");
     auto size = static_cast<size_t>(info.st_size);
@@ -68,15 +82,23 @@ RegularFileRead ReadRegularFile(const fs::path& path, size_t limit) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Failure(RegularFileRead::Status::Failed, path, std::strerror(errno));
+            return Failure(path, errno);
         }
         if (n == 0)
             break;
         done += static_cast<size_t>(n);
     }
     read.bytes.resize(done);
+    read.stamp = StampOfInfo(info);
     read.status = RegularFileRead::Status::Ok;
     return read;
+}
+
+std::optional<FileStamp> StampOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return StampOfInfo(info);
 }
 
 fs::path MoveAside(const fs::path& path) {

@@ -1,6 +1,8 @@
 // The atomic writer and the bounded reader that every file a player keeps goes through.
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/DirectoryLock.h"
 #include "engine/platform/RegularFile.h"
+#include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,17 +25,7 @@ using engine::platform::RegularFileRead;
 
 class SavedFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("vesk-saved-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        AtomicFileWriter::SetFailureHookForTesting(nullptr);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { AtomicFileWriter::SetFailureHookForTesting(nullptr); }
 
     std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -46,7 +39,8 @@ protected:
         return names;
     }
 
-    fs::path m_dir;
+    testing_support::TestDirectory m_scratch{"vesk-saved"};
+    const fs::path& m_dir = m_scratch.path();
 };
 
 TEST_F(SavedFileTest, ANewFileReplacesTheOldOneWholeAndLeavesNothingBeside) {
@@ -91,6 +85,52 @@ TEST_F(SavedFileTest, AWriteIntoAMissingDirectoryFailsWithoutCreatingAnything) {
     EXPECT_FALSE(AtomicFileWriter::WriteWhole(m_dir / "no" / "file", "x", &error));
     EXPECT_NE(error.find("no/file"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(m_dir / "no"));
+}
+
+TEST_F(SavedFileTest, AWriterWithALimitNeverPutsALargerFileInPlace) {
+    fs::path target = m_dir / "store.bin";
+    ASSERT_TRUE(AtomicFileWriter::WriteWhole(target, "kept"));
+    AtomicFileWriter writer(target, 10);
+    EXPECT_TRUE(writer.Write("12345678"));
+    EXPECT_FALSE(writer.Write("9ab"));
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.errorNumber(), EFBIG);
+    EXPECT_EQ(Read(target), "kept");
+}
+
+TEST_F(SavedFileTest, OnlyTheLeftoversOfKilledWritersOfTheTargetAreRemoved) {
+    for (const char* name : {"store.bin", "store.bin.tmp.Ab3xYz", "store.bin.tmp.notes",
+                             "other.bin.tmp.Ab3xYz", "store.bin.damaged"}) {
+        AtomicFileWriter::WriteWhole(m_dir / name, name);
+    }
+    AtomicFileWriter::RemoveLeftovers(m_dir / "store.bin");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"other.bin.tmp.Ab3xYz", "store.bin",
+                                                 "store.bin.damaged", "store.bin.tmp.notes"}));
+}
+
+TEST_F(SavedFileTest, AStampChangesWithEveryNewVersionOfTheFile) {
+    fs::path file = m_dir / "store.bin";
+    EXPECT_FALSE(engine::platform::StampOf(file));
+    AtomicFileWriter::WriteWhole(file, "one");
+    RegularFileRead read = ReadRegularFile(file, 100);
+    EXPECT_EQ(engine::platform::StampOf(file), read.stamp);
+    AtomicFileWriter::WriteWhole(file, "two");  // same size, another inode
+    auto second = engine::platform::StampOf(file);
+    EXPECT_NE(second, read.stamp);
+    std::ofstream(file, std::ios::app) << "!";  // same inode, another size
+    EXPECT_NE(engine::platform::StampOf(file), second);
+}
+
+TEST_F(SavedFileTest, ADirectoryIsLockedByOneHolderAtATime) {
+    std::string error;
+    auto first = engine::platform::DirectoryLock::TryLock(m_dir, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_FALSE(engine::platform::DirectoryLock::TryLock(m_dir, error));
+    EXPECT_NE(error.find("in use by another process"), std::string::npos) << error;
+    first.reset();
+    EXPECT_TRUE(engine::platform::DirectoryLock::TryLock(m_dir, error)) << error;
+    EXPECT_FALSE(engine::platform::DirectoryLock::TryLock(m_dir / "missing", error));
+    EXPECT_NE(error.find("cannot open the lock file"), std::string::npos) << error;
 }
 
 TEST_F(SavedFileTest, OnlyRegularFilesAreReadAndOnlyUpToTheLimit) {
