@@ -2,10 +2,9 @@
 // with `veskhost pack`, run with `veskhost run`, and every row's answer compared; then
 // `veskhost api-stubs` must describe the same names and types.
 #include "support/LocalBackend.h"
+#include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -154,8 +153,6 @@ end
 class ScriptFaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("vesk-script-face-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
         // The demo's start-up scene and tables, with an entry chunk and a window of our own.
         fs::path source = m_dir / "src";
         fs::create_directories(source / "Assets" / "Scripts");
@@ -169,7 +166,6 @@ protected:
                        R"({"objects": [{"name": "Probe"}]})");
         fs::create_directories(m_dir / "data");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     // Runs the player with these arguments; its whole output.
     std::string Player(const std::vector<std::string>& arguments, int* status = nullptr) {
@@ -181,7 +177,8 @@ protected:
         return ReadWholeFile(m_dir / "player.out");
     }
 
-    fs::path m_dir;
+    testing_support::TestDirectory m_scratch{"vesk-script-face"};
+    const fs::path& m_dir = m_scratch.path();
 };
 
 // The answers of the rows, by name: what follows "ROW <name> ".
