@@ -1,5 +1,6 @@
 #include "host/GameContentTypes.h"
 
+#include "components/LuaComponentTypes.h"
 #include "content/ContentTypes.h"
 #include "engine/assets/ComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
@@ -8,6 +9,7 @@
 void RegisterGameContentTypes() {
     engine::RegisterUiComponentTypes();
     ContentTypes::Register();
+    LuaComponentTypes::Register();
     engine::ComponentTypes::Register<LuaManager>("LuaManager")
         .Field("_text", &LuaManager::_text)
         .Field("_init", &LuaManager::_init)

@@ -35,14 +35,7 @@ LuaManager::~LuaManager() {
 }
 
 LuaManager* LuaManager::Instance() {
-    if (!_instance) {
-        if (engine::GameObject* host = engine::Object::Find("LuaManager")) {
-            _instance = host->GetComponent<LuaManager>();
-        }
-    }
-    if (_instance && !_instance->m_initialized)
-        _instance->Initialize();
-    return _instance.get();
+    return dynamic_cast<LuaManager*>(LuaHost::Instance());
 }
 
 std::string LuaManager::ScriptKeyOf(const std::string& moduleName) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "components/LuaHost.h"
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/lua/Function.h"
@@ -29,7 +29,7 @@ class State;
 // state and every Lua function handle, preloads the data tables and every script asset of
 // the label "Lua", runs the entry script, binds the scripts' globals and relays the frame,
 // fixed-step, focus, pause and quit events to them.
-class LuaManager : public engine::Cloneable<LuaManager, engine::Behaviour> {
+class LuaManager : public engine::Cloneable<LuaManager, LuaHost> {
 public:
     static constexpr const char* CLIENT_VERSION = "2.9.14";
     static constexpr bool IS_TEST_MODE = false;
@@ -55,7 +55,7 @@ public:
 
     // Starts the Lua state and the preloads; the scripts start once both halves are in. A
     // second call while the first is under way is ignored.
-    void Initialize();
+    void Initialize() override;
     // The script loader: the module's source, deciphered, or nothing to let `require` go on.
     std::optional<std::string> CustomLoaderMethod(const std::string& name);
     // The content key of a module name: "a.b.c" -> Assets/Scripts/EncryptLua/Lua/a/b/c.lua.bytes.
@@ -65,7 +65,7 @@ public:
     // list written in place (`{"click"}`, `{}`) is a list, never the absent one.
     using TextList = std::optional<std::vector<std::string>>;
 
-    lua::Ref CreateLuaComponentByName(engine::GameObject* go, const std::string& typeName);
+    lua::Ref CreateLuaComponentByName(engine::GameObject* go, const std::string& typeName) override;
     void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
                              const TextList& argv);
     void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
@@ -83,7 +83,7 @@ public:
     static const std::string& LogoutPrompt() { return _logoutPrompt; }
     static void SetLogoutPrompt(std::string prompt) { _logoutPrompt = std::move(prompt); }
 
-    bool isInitialized() const { return m_initialized; }
+    bool isInitialized() const override { return m_initialized; }
     // The two halves of the preload: the data tables, and every script asset.
     bool dataTablesLoaded() const { return m_initLuaConfig; }
     bool scriptAssetsLoaded() const { return m_initLuaAssets; }
@@ -151,7 +151,6 @@ private:
     std::map<std::string, CallLuaFunction> _cacheCallLuaFuncDic;
     lua::Function<std::string(std::string, TextList)> _getLocalizedTextHandler;
 
-    inline static engine::Ref<LuaManager> _instance;
     inline static RemoteCodeLookup s_remoteCodeLookup;
     inline static ApiRegistration s_apiRegistration;
 };

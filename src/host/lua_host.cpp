@@ -1,6 +1,7 @@
 // The host's own classes as the scripts see them.
 #include "host/lua_host.h"
 
+#include "components/lua_components.h"
 #include "content/lua_content.h"
 #include "engine/assets/lua_assets.h"
 #include "engine/core/lua_core.h"
@@ -62,6 +63,7 @@ void RegisterScriptApi(lua::State& state) {
     engine::RegisterCoreApi(state);
     engine::RegisterAssetsApi(state);
     RegisterPlatformApi(state);
+    RegisterComponentsApi(state);
     RegisterContentApi(state);
     RegisterStorageApi(state);
     RegisterHostApi(state);

@@ -1,0 +1,11 @@
+#include "components/LuaHost.h"
+
+LuaHost* LuaHost::Instance() {
+    if (!_instance) {
+        if (engine::GameObject* host = engine::Object::Find("LuaManager"))
+            _instance = host->GetComponent<LuaHost>();
+    }
+    if (_instance && !_instance->isInitialized())
+        _instance->Initialize();
+    return _instance.get();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/lua/Ref.h"
+
+#include <string>
+
+// What the Lua-bound components ask of the component that runs the scripts. LuaManager lies
+// above this folder and derives from it, so the components reach the host without including
+// it, and the host's teardown reaches the components without a cycle.
+class LuaHost : public engine::Behaviour {
+public:
+    // The host of the active scene object "LuaManager", started if it has not been (a second
+    // request while it is starting is ignored); null when there is none.
+    static LuaHost* Instance();
+
+    virtual void Initialize() = 0;
+    virtual bool isInitialized() const = 0;
+    // The scripts' new instance of the Lua class `typeName` for `go`; empty before they started.
+    virtual lua::Ref CreateLuaComponentByName(engine::GameObject* go,
+                                              const std::string& typeName) = 0;
+
+protected:
+    LuaHost() = default;
+    LuaHost(const LuaHost&) = default;
+
+private:
+    inline static engine::Ref<LuaHost> _instance;
+};
