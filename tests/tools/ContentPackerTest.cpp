@@ -1,12 +1,12 @@
 #include "tools/ContentPacker.h"
 
-#include "content/ContentTypes.h"
 #include "engine/assets/ComponentTypes.h"
 #include "engine/assets/ContentCatalog.h"
 #include "engine/assets/ContentHash.h"
 #include "engine/assets/FileReaderPool.h"
 #include "engine/core/Behaviour.h"
 #include "host/Crypt.h"
+#include "host/GameContentTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ void Write(const fs::path& path, const std::string& bytes) {
 class PackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ContentTypes::Register();
+        // What `veskhost pack` knows, and one more component type for the tests' own sources.
+        RegisterGameContentTypes();
         ComponentTypes::Register<Spawner>("Spawner").Field("prefab", &Spawner::prefab);
         static std::atomic<int> counter{0};
         root = fs::temp_directory_path() /
@@ -66,11 +67,11 @@ protected:
 TEST_F(PackTest, BuildsTheContentDirectory) {
     auto result = tools::PackContent(source, out);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.assets, 20u);
+    EXPECT_EQ(result.assets, 21u);
     EXPECT_TRUE(result.skipped.empty());
     auto catalog = Catalog();
     ASSERT_NE(catalog, nullptr);
-    EXPECT_EQ(catalog->size(), 20u);
+    EXPECT_EQ(catalog->size(), 21u);
     EXPECT_EQ(Read(out / "catalog.hash"), Sha256Hex(Read(out / "catalog.json")) + "\n");
 
     // Scripts: enciphered, under their module path, labelled "Lua".
