@@ -9,8 +9,19 @@
 
 namespace player {
 
-GameSession::GameSession(const std::string& contentDirectory)
-    : m_content(engine::ContentOptions{contentDirectory}) {
+namespace {
+
+engine::ContentOptions OptionsFor(const std::string& contentDirectory, bool deterministic) {
+    engine::ContentOptions options{contentDirectory};
+    if (deterministic)
+        options.readerThreads = 0;
+    return options;
+}
+
+}  // namespace
+
+GameSession::GameSession(const std::string& contentDirectory, bool deterministic)
+    : m_content(OptionsFor(contentDirectory, deterministic)) {
     LuaManager::SetApiRegistration(&RegisterScriptApi);
     m_content.Initialize();
     m_content.LoadScene(kStartupScene, engine::LoadSceneMode::Single)

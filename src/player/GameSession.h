@@ -18,7 +18,9 @@ class GameSession {
 public:
     static constexpr const char* kStartupScene = "Assets/Scenes/Init.scene";
 
-    explicit GameSession(const std::string& contentDirectory);
+    // `deterministic`: no reader threads; the player runs the reads between frames
+    // (ContentSystem::RunQueuedReads).
+    GameSession(const std::string& contentDirectory, bool deterministic);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

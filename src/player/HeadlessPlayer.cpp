@@ -1,5 +1,6 @@
 #include "player/HeadlessPlayer.h"
 
+#include "engine/assets/ContentSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
@@ -36,6 +37,10 @@ int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing)
         double now = engine::platform::MonotonicSeconds();
         double delta = options.fast ? frameSeconds : now - last;
         last = now;
+        // A fast run reads between frames (its content system has no reader threads), so no
+        // frame runs while a read it waits on is under way.
+        if (auto* content = engine::ContentSystem::Current(); content && options.fast)
+            content->RunQueuedReads();
         engine::PlayerLoop::Step(delta);
         ++frames;
         if (!options.fast) {

@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "      run the game headless; --content names the built-in content (default: the\n"
     "      demo game's), --data the writable directory (default: the per-user data\n"
     "      directory; made when missing, and used by one player at a time); --fast steps\n"
-    "      frames without waiting for real time\n"
+    "      frames without waiting for real time, each 1/targetFrameRate long, with the\n"
+    "      content read between frames, so frame N is the same on every run\n"
     "  pack SRC OUT\n"
     "      build the content directory OUT from the source tree SRC\n"
     "  api-stubs DIR\n"
@@ -57,7 +58,7 @@ int Run(const std::vector<std::string>& arguments) {
     RegisterGameContentTypes();
     int frames = 0;
     {
-        player::GameSession session(options.contentDirectory);
+        player::GameSession session(options.contentDirectory, options.fast);
         frames = player::RunFrames(options, [&session] { return session.ok(); });
         world.Shutdown();
     }

@@ -523,4 +523,8 @@ void ContentSystem::ReleaseHeldReads() {
         m_state->readers->Submit(priority, std::move(read));
 }
 
+size_t ContentSystem::RunQueuedReads() {
+    return m_state->readers->RunQueued();
+}
+
 }  // namespace engine

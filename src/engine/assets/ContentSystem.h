@@ -31,6 +31,7 @@ struct ContentOptions {
     // "pending.json" (a newer one still, whose files are not all here) and "files/<sha256>".
     // Empty: "content" below Application::persistentDataPath().
     std::string cacheDirectory;
+    // 0: no reader threads; reads wait for RunQueuedReads.
     int readerThreads = 2;
     // The content server: <remoteUrl>/catalog.json, /catalog.hash and /<file> for every file.
     // Empty: the setting "hosts.content".
@@ -158,6 +159,12 @@ public:
     // Reads already under way go on.
     void HoldReads(std::function<bool(std::string_view key)> held);
     void ReleaseHeldReads();
+
+    // Without reader threads: reads and decodes every file asked for so far, here and now, so
+    // their completions run in the next frame, in the order the reads were ranked. A player
+    // that steps frames without real time calls it before each frame, so no frame ever runs
+    // with a read under way and frame N is the same on every run. Returns the reads done.
+    size_t RunQueuedReads();
 
     struct State;
     struct Update;

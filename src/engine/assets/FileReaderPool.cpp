@@ -12,8 +12,7 @@
 
 namespace engine {
 
-FileReaderPool::FileReaderPool(int threads) {
-    threads = std::max(1, threads);
+FileReaderPool::FileReaderPool(int threads) : m_threaded(threads > 0) {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { Work(); });
 }
@@ -36,20 +35,30 @@ void FileReaderPool::Submit(int priority, std::function<void()> work) {
     m_wake.notify_one();
 }
 
+std::function<void()> FileReaderPool::Take() {
+    std::unique_lock lock(m_mutex);
+    if (m_threaded)
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+    if (m_stopping || m_queue.empty())
+        return {};
+    // priority_queue::top is const; the work is moved out just before the pop.
+    auto work = std::move(const_cast<Queued&>(m_queue.top()).work);
+    m_queue.pop();
+    return work;
+}
+
 void FileReaderPool::Work() {
-    for (;;) {
-        std::function<void()> work;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
-                return;
-            // priority_queue::top is const; the work is moved out just before the pop.
-            work = std::move(const_cast<Queued&>(m_queue.top()).work);
-            m_queue.pop();
-        }
+    while (auto work = Take())
         work();
-    }
+}
+
+size_t FileReaderPool::RunQueued() {
+    if (m_threaded)
+        return 0;
+    size_t ran = 0;
+    for (; auto work = Take(); ++ran)
+        work();
+    return ran;
 }
 
 namespace {

@@ -18,6 +18,10 @@ namespace engine {
 // The threads that read content files off the main thread. Work runs highest priority first,
 // equal priorities in the order submitted. Work never touches engine objects: it hands its
 // result to the main thread with MainThread::Post.
+//
+// A pool of no threads runs nothing by itself: its owner runs the queued work with RunQueued,
+// between frames, so every read ends in a known frame and in a known order (a run stepped
+// without real time that must be the same on every machine).
 class FileReaderPool {
 public:
     struct Result {
@@ -26,6 +30,7 @@ public:
         DecodedFile file;
     };
 
+    // 0 threads: work waits for RunQueued.
     explicit FileReaderPool(int threads);
     // Stops the threads; work not yet started is dropped.
     ~FileReaderPool();
@@ -33,6 +38,9 @@ public:
     FileReaderPool& operator=(const FileReaderPool&) = delete;
 
     void Submit(int priority, std::function<void()> work);
+    // A pool of no threads: runs all queued work on the calling thread, work it submits
+    // included, and returns how much ran. A pool with threads leaves the work to them.
+    size_t RunQueued();
 
     // Reads a whole file and checks it against the catalog's size and SHA-256. Only a regular
     // file is read, and no more of it than the catalog gives. A file that fails is never
@@ -61,12 +69,15 @@ private:
     };
 
     void Work();
+    // The next work to run; nothing once stopping, or (no threads) once the queue is empty.
+    std::function<void()> Take();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::priority_queue<Queued> m_queue;
     uint64_t m_sequence = 0;
     bool m_stopping = false;
+    const bool m_threaded;
     std::vector<std::thread> m_threads;
 };
 

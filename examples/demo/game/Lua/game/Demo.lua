@@ -22,6 +22,11 @@ end
 
 function Demo:start()
     Log.info("Start: %d script modules loaded", self:countModules())
+    -- A window whose objects carry Lua components: a Counter and a Spinner.
+    AddressableLoader():LoadPrefab("Prefabs/Window/DemoWindow.prefab", nil, nil, Vector3(0, 0, 0),
+                                   Quaternion.identity, function(window)
+        Log.info("%s opened", window.name)
+    end)
 end
 
 -- Texts come from GetLocalizedText, which the host binds once Start has run.
