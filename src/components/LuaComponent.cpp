@@ -20,6 +20,33 @@ namespace {
 constexpr size_t kMaxIncludeFileBytes = 4 * 1024 * 1024;
 constexpr std::string_view kScriptsRoot = "Scripts/Lua";
 
+// Where a category's scripts go and the include file that requires them, below the asset
+// directory; none for a component without a category.
+struct GenPaths {
+    const char* dir;
+    const char* include;
+};
+
+const GenPaths* PathsOf(LuaComponent::GenLuaType type) {
+    using Type = LuaComponent::GenLuaType;
+    static constexpr GenPaths kWindow{"Scripts/Lua/UI/Window",
+                                      "Scripts/Lua/UI/Window/WindowInclude.lua"};
+    static constexpr GenPaths kComponent{"Scripts/Lua/UI/Window/Component",
+                                         "Scripts/Lua/UI/Window/WindowInclude.lua"};
+    static constexpr GenPaths kScene{"Scripts/Lua/Scene", "Scripts/Lua/Scene/SceneInclude.lua"};
+    switch (type) {
+        case Type::View:
+        case Type::Window:
+            return &kWindow;
+        case Type::UIComponent:
+            return &kComponent;
+        case Type::Scene:
+            return &kScene;
+        default:
+            return nullptr;
+    }
+}
+
 // The first entry named `name` takes the value as its own kind (another kind clears it) and is
 // mirrored into the instance. False when no entry has that name.
 template <typename Kind, typename Entry>
@@ -164,39 +191,13 @@ void LuaComponent::RemapReferences(const engine::ReferenceRemap& remap) {
 // --- authoring-time code generation
 
 std::string LuaComponent::GetGenDirByGenType(const std::string& assetDirectory) const {
-    const char* relative = nullptr;
-    switch (m_genType) {
-        case GenLuaType::View:
-        case GenLuaType::Window:
-            relative = "Scripts/Lua/UI/Window";
-            break;
-        case GenLuaType::UIComponent:
-            relative = "Scripts/Lua/UI/Window/Component";
-            break;
-        case GenLuaType::Scene:
-            relative = "Scripts/Lua/Scene";
-            break;
-        default:
-            return "";
-    }
-    return (std::filesystem::path(assetDirectory) / relative).string();
+    const GenPaths* paths = PathsOf(m_genType);
+    return paths ? (std::filesystem::path(assetDirectory) / paths->dir).string() : "";
 }
 
 std::string LuaComponent::GetGenLuaRequirePathByGenType(const std::string& assetDirectory) const {
-    const char* relative = nullptr;
-    switch (m_genType) {
-        case GenLuaType::View:
-        case GenLuaType::Window:
-        case GenLuaType::UIComponent:
-            relative = "Scripts/Lua/UI/Window/WindowInclude.lua";
-            break;
-        case GenLuaType::Scene:
-            relative = "Scripts/Lua/Scene/SceneInclude.lua";
-            break;
-        default:
-            return "";
-    }
-    return (std::filesystem::path(assetDirectory) / relative).string();
+    const GenPaths* paths = PathsOf(m_genType);
+    return paths ? (std::filesystem::path(assetDirectory) / paths->include).string() : "";
 }
 
 bool LuaComponent::Add2AutoLuaRequire(const std::string& assetDirectory, const std::string& dir,
