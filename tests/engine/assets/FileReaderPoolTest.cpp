@@ -40,4 +40,21 @@ TEST(FileReaderPool, HigherPrioritiesFirstThenSubmissionOrder) {
     EXPECT_EQ(order, (std::vector<int>{100, 101, 3, 1}));
 }
 
+// Without threads nothing runs until the owner asks, and then all of it in the same order,
+// work submitted by the work included.
+TEST(FileReaderPool, WithoutThreadsTheOwnerRunsTheQueueInOrder) {
+    FileReaderPool pool(0);
+    std::vector<int> order;
+    pool.Submit(1, [&] { order.push_back(1); });
+    pool.Submit(100, [&] {
+        order.push_back(100);
+        pool.Submit(50, [&] { order.push_back(50); });
+    });
+    pool.Submit(3, [&] { order.push_back(3); });
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(pool.RunQueued(), 4u);
+    EXPECT_EQ(order, (std::vector<int>{100, 50, 3, 1}));
+    EXPECT_EQ(pool.RunQueued(), 0u);
+}
+
 }  // namespace
