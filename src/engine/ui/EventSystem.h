@@ -41,8 +41,6 @@ protected:
     void Update() override;
 
 private:
-    friend void RegisterUiComponentTypes();
-
     struct Pointer {
         PointerEventData data;
         std::vector<Ref<GameObject>> hovered;  // the entered object and its ancestors

@@ -3,12 +3,18 @@
 
 #include "engine/core/Input.h"
 #include "engine/lua/Lua.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace engine {
 
@@ -94,12 +100,67 @@ void RegisterEvents(lua::State& state) {
                                                &Input::SetTouchCount);
 }
 
+// The widgets' settings and state; their C++ events are for the host's components, which
+// hand the scripts callbacks of their own.
+void RegisterWidgets(lua::State& state) {
+    // Scripts may call the handlers themselves, to pass an event on.
+    state.Class<EventTrigger>("EventTrigger")
+        .Base<Behaviour>()
+        .Method("OnPointerEnter", &EventTrigger::OnPointerEnter, {"eventData"})
+        .Method("OnPointerExit", &EventTrigger::OnPointerExit, {"eventData"})
+        .Method("OnPointerDown", &EventTrigger::OnPointerDown, {"eventData"})
+        .Method("OnPointerUp", &EventTrigger::OnPointerUp, {"eventData"})
+        .Method("OnPointerClick", &EventTrigger::OnPointerClick, {"eventData"})
+        .Method("OnBeginDrag", &EventTrigger::OnBeginDrag, {"eventData"})
+        .Method("OnDrag", &EventTrigger::OnDrag, {"eventData"})
+        .Method("OnEndDrag", &EventTrigger::OnEndDrag, {"eventData"})
+        .Method("OnScroll", &EventTrigger::OnScroll, {"eventData"});
+
+    state.Class<Selectable>("Selectable")
+        .Base<Behaviour>()
+        .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        .Method("IsInteractable", &Selectable::IsInteractable);
+    state.Class<Button>("Button").Base<Selectable>();
+    state.Class<Toggle>("Toggle")
+        .Base<Selectable>()
+        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOn)
+        .Property("group", &Toggle::group, &Toggle::SetGroup)
+        .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify, {"value"});
+    state.Class<ToggleGroup>("ToggleGroup")
+        .Base<Behaviour>()
+        .Property("allowSwitchOff", &ToggleGroup::allowSwitchOff, &ToggleGroup::SetAllowSwitchOff)
+        .Method("AnyTogglesOn", &ToggleGroup::AnyTogglesOn)
+        .Method("ActiveToggles", &ToggleGroup::ActiveToggles)
+        .Method("GetFirstActiveToggle", &ToggleGroup::GetFirstActiveToggle)
+        .Method("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff, {"sendCallback"});
+    state.Class<ScrollRect>("ScrollRect")
+        .Base<Behaviour>()
+        .Property("content", &ScrollRect::content, &ScrollRect::SetContent)
+        .Property("horizontal", &ScrollRect::horizontal, &ScrollRect::SetHorizontal)
+        .Property("vertical", &ScrollRect::vertical, &ScrollRect::SetVertical)
+        .Property("scrollSensitivity", &ScrollRect::scrollSensitivity,
+                  &ScrollRect::SetScrollSensitivity)
+        .Method("OnBeginDrag", &ScrollRect::OnBeginDrag, {"eventData"})
+        .Method("OnDrag", &ScrollRect::OnDrag, {"eventData"})
+        .Method("OnEndDrag", &ScrollRect::OnEndDrag, {"eventData"})
+        .Method("OnScroll", &ScrollRect::OnScroll, {"eventData"});
+    state.Class<Slider>("Slider")
+        .Base<Selectable>()
+        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Property("value", &Slider::value, &Slider::SetValue)
+        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue)
+        .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify, {"input"});
+}
+
 }  // namespace
 
 void RegisterUiApi(lua::State& state) {
     RegisterLayout(state);
     RegisterGraphics(state);
     RegisterEvents(state);
+    RegisterWidgets(state);
 }
 
 }  // namespace engine
