@@ -11,26 +11,24 @@ Vector2 Flat(const Vector3& v) {
 }  // namespace
 
 void RectTransform::SetAnchorMin(const Vector2& anchor) {
-    Vector2 kept = anchoredPosition();
-    m_anchorMin = anchor;
-    Place(kept);
+    Change(m_anchorMin, anchor);
 }
 
 void RectTransform::SetAnchorMax(const Vector2& anchor) {
-    Vector2 kept = anchoredPosition();
-    m_anchorMax = anchor;
-    Place(kept);
+    Change(m_anchorMax, anchor);
 }
 
 void RectTransform::SetPivot(const Vector2& pivot) {
-    Vector2 kept = anchoredPosition();
-    m_pivot = pivot;
-    Place(kept);
+    Change(m_pivot, pivot);
 }
 
 void RectTransform::SetSizeDelta(const Vector2& size) {
+    Change(m_sizeDelta, size);
+}
+
+void RectTransform::Change(Vector2& setting, const Vector2& value) {
     Vector2 kept = anchoredPosition();
-    m_sizeDelta = size;
+    setting = value;
     Place(kept);
 }
 

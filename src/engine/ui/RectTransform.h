@@ -49,6 +49,8 @@ protected:
     void ParentChanged(bool worldPositionStays) override;
 
 private:
+    // Sets one of the values the rectangle is worked out from, keeping anchoredPosition.
+    void Change(Vector2& setting, const Vector2& value);
     Rect ParentRect() const;
     // Works the rectangle and the anchor point out again for the parent's rectangle, and
     // places the pivot at `anchoredPosition` from that point.
