@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/ui/UiComponentTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
@@ -76,6 +77,8 @@ private:
 struct Setup {
     Setup() {
         engine::Log::SetConsoleEnabled(false);
+        // The UI's types too: a RectTransform entry chooses the object's transform.
+        engine::RegisterUiComponentTypes();
         engine::ComponentTypes::Register<Holder>("Holder")
             .Field("number", &Holder::number)
             .Field("text", &Holder::text)

@@ -8,6 +8,7 @@
 #include "engine/lua/JsonModule.h"
 #include "engine/lua/Lua.h"
 #include "engine/math/lua_math.h"
+#include "engine/ui/lua_ui.h"
 #include "host/Crypt.h"
 #include "host/LuaManager.h"
 #include "host/PathHelper.h"
@@ -62,6 +63,7 @@ void RegisterScriptApi(lua::State& state) {
     engine::RegisterMathApi(state);
     engine::RegisterCoreApi(state);
     engine::RegisterAssetsApi(state);
+    engine::RegisterUiApi(state);
     RegisterPlatformApi(state);
     RegisterComponentsApi(state);
     RegisterContentApi(state);

@@ -44,10 +44,12 @@ const ComponentField* ComponentType::FindField(std::string_view fieldName) const
     return nullptr;
 }
 
-ComponentType& ComponentTypes::Add(std::string name, std::function<Component*(GameObject&)> add) {
+ComponentType& ComponentTypes::Add(std::string name, std::function<Component*(GameObject&)> add,
+                                   std::function<std::unique_ptr<Transform>()> makeTransform) {
     auto type = std::make_unique<ComponentType>();
     type->name = name;
     type->add = std::move(add);
+    type->makeTransform = std::move(makeTransform);
     auto& slot = Types()[std::move(name)];
     slot = std::move(type);
     return *slot;

@@ -27,6 +27,9 @@ struct ComponentType {
     // Attaches a new component of this type (or, for a type an object has only one of, like
     // Transform, returns the one it has).
     std::function<Component*(GameObject&)> add;
+    // For a transform type: makes the transform an object of this type is created with (an
+    // object has exactly one, so naming the type chooses it rather than adding one).
+    std::function<std::unique_ptr<Transform>()> makeTransform;
     std::vector<ComponentField> fields;
 
     const ComponentField* FindField(std::string_view fieldName) const;
@@ -56,7 +59,8 @@ public:
 private:
     template <typename T>
     friend class ComponentTypeBuilder;
-    static ComponentType& Add(std::string name, std::function<Component*(GameObject&)> add);
+    static ComponentType& Add(std::string name, std::function<Component*(GameObject&)> add,
+                              std::function<std::unique_ptr<Transform>()> makeTransform);
 };
 
 template <typename T>
@@ -104,14 +108,17 @@ private:
 template <typename T>
 ComponentTypeBuilder<T> ComponentTypes::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>);
-    auto add = [](GameObject& object) -> Component* {
-        if constexpr (std::is_same_v<T, Transform>) {
-            return object.transform();
-        } else {
-            return object.AddComponent<T>();
-        }
-    };
-    return ComponentTypeBuilder<T>(Add(std::move(name), add));
+    if constexpr (std::is_base_of_v<Transform, T>) {
+        // The object was made with its transform; a plain one is not this type.
+        auto add = [](GameObject& object) -> Component* {
+            return dynamic_cast<T*>(object.transform());
+        };
+        auto make = []() -> std::unique_ptr<Transform> { return std::make_unique<T>(); };
+        return ComponentTypeBuilder<T>(Add(std::move(name), add, make));
+    } else {
+        auto add = [](GameObject& object) -> Component* { return object.AddComponent<T>(); };
+        return ComponentTypeBuilder<T>(Add(std::move(name), add, nullptr));
+    }
 }
 
 }  // namespace engine

@@ -117,8 +117,13 @@ private:
             }
         }
 
-        GameObject* object =
-            parent ? GameObject::Create(name, parent) : GameObject::CreateIn(m_scene, name);
+        if (components != nullptr && !components->IsArray()) {
+            auto listScope = m_context.Enter("components");
+            m_context.Fail("expected an array");
+        }
+        auto transform = MakeTransform(components, path);
+        GameObject* object = parent ? GameObject::Create(name, parent, std::move(transform))
+                                    : GameObject::CreateIn(m_scene, name, std::move(transform));
         if (parent == nullptr)
             m_roots.emplace_back(object);
         object->SetLayer(layer);
@@ -130,15 +135,8 @@ private:
         }
 
         if (components != nullptr) {
-            if (!components->IsArray()) {
-                auto listScope = m_context.Enter("components");
-                m_context.Fail("expected an array");
-            }
-            bool transformListed = false;
-            for (rapidjson::SizeType i = 0; i < components->Size(); ++i) {
-                MakeComponent((*components)[i], *object, transformListed,
-                              fmt::format("{}.components[{}]", path, i));
-            }
+            for (rapidjson::SizeType i = 0; i < components->Size(); ++i)
+                MakeComponent((*components)[i], *object, fmt::format("{}.components[{}]", path, i));
         }
         if (children != nullptr) {
             if (!children->IsArray()) {
@@ -152,8 +150,32 @@ private:
         }
     }
 
-    void MakeComponent(const rapidjson::Value& json, GameObject& object, bool& transformListed,
-                       const std::string& path) {
+    // The transform the object is made with: the one type of transform its components name
+    // (a RectTransform), or a plain Transform. Entries that are not well-formed are left for
+    // MakeComponent to report.
+    std::unique_ptr<Transform> MakeTransform(const rapidjson::Value* components,
+                                             const std::string& path) {
+        const ComponentType* transformType = nullptr;
+        for (rapidjson::SizeType i = 0; components != nullptr && i < components->Size(); ++i) {
+            const auto& json = (*components)[i];
+            if (!json.IsObject())
+                continue;
+            auto typeMember = json.FindMember("type");
+            if (typeMember == json.MemberEnd() || !typeMember->value.IsString())
+                continue;
+            const ComponentType* type = ComponentTypes::Find(NameOf(typeMember->value));
+            if (type == nullptr || !type->makeTransform)
+                continue;
+            if (transformType != nullptr) {
+                auto scope = m_context.At(fmt::format("{}.components[{}]", path, i));
+                m_context.Fail("an object has one Transform");
+            }
+            transformType = type;
+        }
+        return transformType ? transformType->makeTransform() : std::make_unique<Transform>();
+    }
+
+    void MakeComponent(const rapidjson::Value& json, GameObject& object, const std::string& path) {
         auto scope = m_context.At(path);
         if (!json.IsObject())
             m_context.Fail("a component must be a JSON object");
@@ -184,11 +206,6 @@ private:
             }
         }
 
-        if (typeName == "Transform") {
-            if (transformListed)
-                m_context.Fail("an object has one Transform");
-            transformListed = true;
-        }
         Component* component = type->add(object);
         if (component == nullptr)
             m_context.Fail(fmt::format("a '{}' could not be added to this object", typeName));

@@ -46,18 +46,29 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr));
-    object->Attach(std::make_unique<Transform>());
-    GameObject* raw = object.get();
-    GameObject* parentObject = parent ? parent->gameObject() : nullptr;
-    Scene* scene = parentObject ? parentObject->m_scene : SceneManager::GetActiveScene();
-    raw->Adopt(std::move(object), parentObject, scene);
-    return raw;
+    return Create(std::move(name), parent, std::make_unique<Transform>());
 }
 
 GameObject* GameObject::CreateIn(Scene& scene, std::string name) {
+    return CreateIn(scene, std::move(name), std::make_unique<Transform>());
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent,
+                               std::unique_ptr<Transform> transform) {
+    GameObject* parentObject = parent ? parent->gameObject() : nullptr;
+    Scene* scene = parentObject ? parentObject->m_scene : SceneManager::GetActiveScene();
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr));
-    object->Attach(std::make_unique<Transform>());
+    object->Attach(std::move(transform));
+    GameObject* raw = object.get();
+    raw->Adopt(std::move(object), parentObject, scene);
+    raw->m_transform->ParentChanged(false);
+    return raw;
+}
+
+GameObject* GameObject::CreateIn(Scene& scene, std::string name,
+                                 std::unique_ptr<Transform> transform) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), nullptr));
+    object->Attach(std::move(transform));
     GameObject* raw = object.get();
     raw->Adopt(std::move(object), nullptr, &scene);
     return raw;

@@ -27,6 +27,11 @@ public:
     static GameObject* Create(std::string name = "New Game Object", Transform* parent = nullptr);
     // A new root object in the given scene (the template store included).
     static GameObject* CreateIn(Scene& scene, std::string name);
+    // The same with a transform of a derived type (a RectTransform) in place of the plain one.
+    static GameObject* Create(std::string name, Transform* parent,
+                              std::unique_ptr<Transform> transform);
+    static GameObject* CreateIn(Scene& scene, std::string name,
+                                std::unique_ptr<Transform> transform);
 
     ~GameObject() override;
 

@@ -55,6 +55,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     object->Reparent(parentObject, parentObject ? parentObject->m_scene : object->m_scene);
+    ParentChanged(worldPositionStays);
 }
 
 int Transform::childCount() const {

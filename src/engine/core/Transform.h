@@ -76,6 +76,13 @@ public:
         SetLocalRotation(m_localRotation * Quaternion::Euler(eulerDegrees));
     }
 
+protected:
+    friend class GameObject;
+    // Called after the object moved to another parent (or was made under one), so a transform
+    // that places itself relative to its parent's area can follow. worldPositionStays tells
+    // whether the world placement was kept (the local one changed) or the local one was.
+    virtual void ParentChanged(bool /*worldPositionStays*/) {}
+
 private:
     // World values fold the local ones from the root down; the path is walked up without
     // recursion, for hierarchies deeper than the call stack.

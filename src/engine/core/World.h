@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Operation.h"
 #include "engine/core/PlayerLoop.h"
@@ -70,6 +71,11 @@ public:
     struct ScreenState {
         int width, height;
     };
+    struct InputState {
+        int touchCount = 0;
+        std::vector<PointerInput> pending;
+        bool overflowReported = false;
+    };
     struct PendingLoad {
         std::string name;
         int mode;
@@ -104,6 +110,7 @@ private:
     TimeState m_time;
     ApplicationState m_application;
     ScreenState m_screen;
+    InputState m_input;
     SceneState m_scenes;
     std::vector<HookEntry> m_hooks;
     int m_nextHookToken = 1;
@@ -119,6 +126,7 @@ struct WorldAccess {
     static World::TimeState& time() { return World::Current().m_time; }
     static World::ApplicationState& application() { return World::Current().m_application; }
     static World::ScreenState& screen() { return World::Current().m_screen; }
+    static World::InputState& input() { return World::Current().m_input; }
     static World::SceneState& scenes() { return World::Current().m_scenes; }
     static World& world() { return World::Current(); }
     static std::map<int, Object*>& objects(World& w) { return w.m_objects; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -13,6 +14,8 @@ public:
     void SetColor(const Color& color) { m_color = color; }
     bool raycastTarget() const { return m_raycastTarget; }
     void SetRaycastTarget(bool target) { m_raycastTarget = target; }
+    // Null when the object has a plain Transform: such a graphic has no area to be hit in.
+    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 protected:
     Graphic() = default;

@@ -1,21 +1,76 @@
 #include "engine/ui/UiComponentTypes.h"
 
 #include "engine/assets/ComponentTypes.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace engine {
 
+namespace {
+
+// The fields every graphic has, on the builder of a graphic type.
+template <typename T>
+void AddGraphicFields(ComponentTypeBuilder<T> builder) {
+    builder.template Setter<Color>("color", [](T& g, const Color& c) { g.SetColor(c); })
+        .template Setter<bool>("raycastTarget",
+                               [](T& g, const bool& target) { g.SetRaycastTarget(target); });
+}
+
+// The fields every selectable widget has.
+template <typename T>
+ComponentTypeBuilder<T> AddSelectableFields(ComponentTypeBuilder<T> builder) {
+    return builder.template Setter<bool>(
+        "interactable", [](T& widget, const bool& on) { widget.SetInteractable(on); });
+}
+
+}  // namespace
+
 void RegisterUiComponentTypes() {
+    ComponentTypes::Register<RectTransform>("RectTransform")
+        .Setter<Vector3>("localPosition",
+                         [](RectTransform& t, const Vector3& v) { t.SetLocalPosition(v); })
+        .Setter<Vector3>("localEulerAngles",
+                         [](RectTransform& t, const Vector3& v) { t.SetLocalEulerAngles(v); })
+        .Setter<Vector3>("localScale",
+                         [](RectTransform& t, const Vector3& v) { t.SetLocalScale(v); })
+        .Property("anchorMin", &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::SetPivot)
+        .Property("sizeDelta", &RectTransform::SetSizeDelta)
+        .Property("anchoredPosition", &RectTransform::SetAnchoredPosition);
     ComponentTypes::Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::m_sortingOrder);
-    ComponentTypes::Register<Text>("Text")
-        .Field("text", &Text::m_text)
-        .Field("fontSize", &Text::m_fontSize)
-        .Setter<Color>("color", [](Text& text, const Color& color) { text.SetColor(color); });
-    ComponentTypes::Register<Image>("Image")
-        .Field("sprite", &Image::m_sprite)
-        .Setter<Color>("color", [](Image& image, const Color& color) { image.SetColor(color); });
+    ComponentTypes::Register<EventSystem>("EventSystem")
+        .Property("pixelDragThreshold", &EventSystem::SetPixelDragThreshold);
+    AddGraphicFields(ComponentTypes::Register<Text>("Text")
+                         .Field("text", &Text::m_text)
+                         .Field("fontSize", &Text::m_fontSize));
+    AddGraphicFields(ComponentTypes::Register<Image>("Image").Field("sprite", &Image::m_sprite));
+    ComponentTypes::Register<EventTrigger>("EventTrigger");
+    AddSelectableFields(ComponentTypes::Register<Button>("Button"));
+    AddSelectableFields(ComponentTypes::Register<Toggle>("Toggle"))
+        .Field("isOn", &Toggle::m_isOn)
+        .Field("group", &Toggle::m_group);
+    ComponentTypes::Register<ToggleGroup>("ToggleGroup")
+        .Field("allowSwitchOff", &ToggleGroup::m_allowSwitchOff);
+    ComponentTypes::Register<ScrollRect>("ScrollRect")
+        .Field("content", &ScrollRect::m_content)
+        .Field("horizontal", &ScrollRect::m_horizontal)
+        .Field("vertical", &ScrollRect::m_vertical)
+        .Field("scrollSensitivity", &ScrollRect::m_scrollSensitivity);
+    AddSelectableFields(ComponentTypes::Register<Slider>("Slider"))
+        .Field("minValue", &Slider::m_minValue)
+        .Field("maxValue", &Slider::m_maxValue)
+        .Field("wholeNumbers", &Slider::m_wholeNumbers)
+        .Field("value", &Slider::m_value);
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Makes Canvas, Text and Image known to templates and scenes. Safe to call more than once.
+// Makes the user interface's component types known to templates and scenes. Safe to call more
+// than once.
 void RegisterUiComponentTypes();
 
 }  // namespace engine

@@ -1,0 +1,166 @@
+// The user interface's Lua face.
+#include "engine/ui/lua_ui.h"
+
+#include "engine/core/Input.h"
+#include "engine/lua/Lua.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+namespace engine {
+
+namespace {
+
+void RegisterLayout(lua::State& state) {
+    state.Class<RectTransform>("RectTransform")
+        .Base<Transform>()
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition,
+                  &RectTransform::SetAnchoredPosition)
+        .Property("rect", &RectTransform::rect)
+        .Method("GetWorldCorners", [](const RectTransform& t) {
+            auto corners = t.GetWorldCorners();
+            return std::vector<Vector3>(corners.begin(), corners.end());
+        });
+
+    state.Class<Canvas>("Canvas")
+        .Base<Behaviour>()
+        .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
+        .Property("isRootCanvas", &Canvas::isRootCanvas);
+}
+
+void RegisterGraphics(lua::State& state) {
+    state.Class<Graphic>("Graphic")
+        .Base<Behaviour>()
+        .Property("color", &Graphic::color, &Graphic::SetColor)
+        .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget)
+        .Property("rectTransform", &Graphic::rectTransform);
+    state.Class<Image>("Image").Base<Graphic>().Property("sprite", &Image::sprite,
+                                                         &Image::SetSprite);
+    state.Class<Text>("Text")
+        .Base<Graphic>()
+        .Property("text", &Text::text, &Text::SetText)
+        .Property("fontSize", &Text::fontSize, &Text::SetFontSize);
+}
+
+void RegisterEvents(lua::State& state) {
+    state.Enum("InputButton")
+        .Value("Left", InputButton::Left)
+        .Value("Right", InputButton::Right)
+        .Value("Middle", InputButton::Middle);
+
+    // Handlers get the event system's data by value: a script that keeps it keeps a copy.
+    state.Class<PointerEventData>("PointerEventData", lua::Ownership::Copied)
+        .Field("pointerId", &PointerEventData::pointerId)
+        .Field("position", &PointerEventData::position)
+        .Field("delta", &PointerEventData::delta)
+        .Field("pressPosition", &PointerEventData::pressPosition)
+        .Field("scrollDelta", &PointerEventData::scrollDelta)
+        .Field("button", &PointerEventData::button)
+        .Field("clickCount", &PointerEventData::clickCount)
+        .Field("clickTime", &PointerEventData::clickTime)
+        .Field("eligibleForClick", &PointerEventData::eligibleForClick)
+        .Field("dragging", &PointerEventData::dragging)
+        .Property("pointerEnter", [](const PointerEventData& e) { return e.pointerEnter.get(); })
+        .Property("pointerPress", [](const PointerEventData& e) { return e.pointerPress.get(); })
+        .Property("rawPointerPress",
+                  [](const PointerEventData& e) { return e.rawPointerPress.get(); })
+        .Property("pointerDrag", [](const PointerEventData& e) { return e.pointerDrag.get(); })
+        .Method("IsPointerMoving", &PointerEventData::IsPointerMoving);
+
+    state.Class<EventSystem>("EventSystem")
+        .Base<Behaviour>()
+        .StaticProperty("current", &EventSystem::current)
+        .Property("pixelDragThreshold", &EventSystem::pixelDragThreshold,
+                  &EventSystem::SetPixelDragThreshold)
+        .Method("IsPointerOverGameObject", &EventSystem::IsPointerOverGameObject, {"pointerId"})
+        // The objects under a screen point, front to back.
+        .Static("RaycastAll",
+                [](const Vector2& position) {
+                    std::vector<GameObject*> objects;
+                    for (const RaycastResult& hit : GraphicRaycaster::RaycastAll(position))
+                        objects.push_back(hit.gameObject.get());
+                    return objects;
+                },
+                {"position"});
+
+    state.Class<Input>("Input").StaticProperty("touchCount", &Input::touchCount,
+                                               &Input::SetTouchCount);
+}
+
+// The widgets' settings and state; their C++ events are for the host's components, which
+// hand the scripts callbacks of their own.
+void RegisterWidgets(lua::State& state) {
+    // Scripts may call the handlers themselves, to pass an event on.
+    state.Class<EventTrigger>("EventTrigger")
+        .Base<Behaviour>()
+        .Method("OnPointerEnter", &EventTrigger::OnPointerEnter, {"eventData"})
+        .Method("OnPointerExit", &EventTrigger::OnPointerExit, {"eventData"})
+        .Method("OnPointerDown", &EventTrigger::OnPointerDown, {"eventData"})
+        .Method("OnPointerUp", &EventTrigger::OnPointerUp, {"eventData"})
+        .Method("OnPointerClick", &EventTrigger::OnPointerClick, {"eventData"})
+        .Method("OnBeginDrag", &EventTrigger::OnBeginDrag, {"eventData"})
+        .Method("OnDrag", &EventTrigger::OnDrag, {"eventData"})
+        .Method("OnEndDrag", &EventTrigger::OnEndDrag, {"eventData"})
+        .Method("OnScroll", &EventTrigger::OnScroll, {"eventData"});
+
+    state.Class<Selectable>("Selectable")
+        .Base<Behaviour>()
+        .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        .Method("IsInteractable", &Selectable::IsInteractable);
+    state.Class<Button>("Button").Base<Selectable>();
+    state.Class<Toggle>("Toggle")
+        .Base<Selectable>()
+        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOn)
+        .Property("group", &Toggle::group, &Toggle::SetGroup)
+        .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify, {"value"});
+    state.Class<ToggleGroup>("ToggleGroup")
+        .Base<Behaviour>()
+        .Property("allowSwitchOff", &ToggleGroup::allowSwitchOff, &ToggleGroup::SetAllowSwitchOff)
+        .Method("AnyTogglesOn", &ToggleGroup::AnyTogglesOn)
+        .Method("ActiveToggles", &ToggleGroup::ActiveToggles)
+        .Method("GetFirstActiveToggle", &ToggleGroup::GetFirstActiveToggle)
+        .Method("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff, {"sendCallback"});
+    state.Class<ScrollRect>("ScrollRect")
+        .Base<Behaviour>()
+        .Property("content", &ScrollRect::content, &ScrollRect::SetContent)
+        .Property("horizontal", &ScrollRect::horizontal, &ScrollRect::SetHorizontal)
+        .Property("vertical", &ScrollRect::vertical, &ScrollRect::SetVertical)
+        .Property("scrollSensitivity", &ScrollRect::scrollSensitivity,
+                  &ScrollRect::SetScrollSensitivity)
+        .Method("OnBeginDrag", &ScrollRect::OnBeginDrag, {"eventData"})
+        .Method("OnDrag", &ScrollRect::OnDrag, {"eventData"})
+        .Method("OnEndDrag", &ScrollRect::OnEndDrag, {"eventData"})
+        .Method("OnScroll", &ScrollRect::OnScroll, {"eventData"});
+    state.Class<Slider>("Slider")
+        .Base<Selectable>()
+        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Property("value", &Slider::value, &Slider::SetValue)
+        .Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue)
+        .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify, {"input"});
+}
+
+}  // namespace
+
+void RegisterUiApi(lua::State& state) {
+    RegisterLayout(state);
+    RegisterGraphics(state);
+    RegisterEvents(state);
+    RegisterWidgets(state);
+}
+
+}  // namespace engine
