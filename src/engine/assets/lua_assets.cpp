@@ -4,7 +4,9 @@
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
+#include "engine/assets/Material.h"
 #include "engine/assets/SceneInstance.h"
+#include "engine/assets/SdfFont.h"
 #include "engine/assets/SkeletalAnimation.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/SpriteAtlas.h"
@@ -36,6 +38,23 @@ void RegisterAssetsApi(lua::State& state) {
         .Meta("__eq", [](const AssetReference& a, const AssetReference& b) { return a == b; });
 
     state.Class<DataAsset>("DataAsset").Base<Object>().Property("className", &DataAsset::className);
+
+    // Text components hand these to the scripts, which pass them on (a language's font).
+    state.Class<Material>("Material")
+        .Base<Object>()
+        .Property("shader", &Material::shader)
+        .Property("color", &Material::color)
+        .Method("HasFloat",
+                [](const Material& m, const std::string& name) { return m.HasFloat(name); },
+                {"name"})
+        .Method("GetFloat",
+                [](const Material& m, const std::string& name) { return m.GetFloat(name); },
+                {"name"});
+    state.Class<SdfFont>("SdfFont")
+        .Base<Object>()
+        .Property("material", &SdfFont::material)
+        .Property("pointSize", &SdfFont::pointSize)
+        .Property("lineHeight", &SdfFont::lineHeight);
 
     state.Class<Sprite>("Sprite").Base<Object>().Property("pixelsPerUnit", &Sprite::pixelsPerUnit);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -12,12 +13,21 @@ bool Canvas::isRootCanvas() const {
     return dynamic_cast<RectTransform*>(transform()->parent()) == nullptr;
 }
 
+float Canvas::scaleFactor() const {
+    auto* scaler = GetComponent<CanvasScaler>();
+    if (scaler == nullptr || !scaler->enabled() || !isRootCanvas())
+        return 1.0f;
+    return scaler->ScaleFactorFor(
+        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+}
+
 void Canvas::RefreshLayout() {
     auto* rectTransform = dynamic_cast<RectTransform*>(transform());
     if (rectTransform == nullptr || !isRootCanvas())
         return;
-    rectTransform->FitTo(Rect(0.0f, 0.0f, static_cast<float>(Screen::width()),
-                              static_cast<float>(Screen::height())));
+    rectTransform->FitTo(
+        Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())),
+        scaleFactor());
     gameObject()->ForEachInHierarchy([rectTransform](GameObject& object) {
         auto* child = dynamic_cast<RectTransform*>(object.transform());
         if (child != nullptr && child != rectTransform)

@@ -17,6 +17,9 @@ public:
     int sortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
     bool isRootCanvas() const;
+    // How many screen pixels one unit of a screen-space canvas covers: its enabled
+    // CanvasScaler's factor for the current screen, else 1.
+    float scaleFactor() const;
 
     // Fits a screen-space canvas to the screen and lays out every RectTransform below it,
     // parents first. Runs each frame after the Updates, and before the event system looks at

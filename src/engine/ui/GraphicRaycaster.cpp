@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
@@ -46,7 +47,8 @@ void GraphicRaycaster::Raycast(Canvas& canvas, const Vector2& screenPosition,
         Pending at = pending.back();
         pending.pop_back();
         GameObject& object = *at.object;
-        if (!object.activeInHierarchy())
+        // A group that blocks no raycasts lets the pointer through all of its part of the tree.
+        if (!object.activeInHierarchy() || CanvasGroup::StopsRaycasts(object))
             continue;
         const Transform& transform = *object.transform();
         Matrix4x4 toWorld =

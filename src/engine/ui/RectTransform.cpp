@@ -53,10 +53,11 @@ void RectTransform::RecalculateLayout() {
     Place(anchoredPosition());
 }
 
-void RectTransform::FitTo(const Rect& area) {
+void RectTransform::FitTo(const Rect& area, float scale) {
+    SetLocalScale({scale, scale, 1.0f});
     // Both anchors at the parent's lower left corner: the size is sizeDelta alone.
     m_anchorMin = m_anchorMax = Vector2::zero();
-    m_sizeDelta = area.size();
+    m_sizeDelta = area.size() / scale;
     Vector2 pivotPoint = area.position() + Vector2::Scale(m_pivot, area.size());
     Place(pivotPoint - ParentRect().position());
 }

@@ -41,9 +41,9 @@ public:
 
     // Follows the parent's current rectangle, keeping anchoredPosition.
     void RecalculateLayout();
-    // Makes this rectangle cover `area` of the parent's space exactly (a screen-space canvas
-    // covering the screen).
-    void FitTo(const Rect& area);
+    // Makes this rectangle, drawn at `scale`, cover `area` of the parent's space exactly (a
+    // screen-space canvas covering the screen): its own size is the area's divided by the scale.
+    void FitTo(const Rect& area, float scale = 1.0f);
 
 protected:
     void ParentChanged(bool worldPositionStays) override;

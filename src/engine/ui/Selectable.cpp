@@ -1,6 +1,13 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+
 namespace engine {
+
+bool Selectable::IsInteractable() const {
+    return m_interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(*gameObject());
+}
 
 void Selectable::OnPointerDown(PointerEventData& eventData) {
     if (eventData.button == InputButton::Left)

@@ -18,7 +18,8 @@ public:
     bool interactable() const { return m_interactable; }
     void SetInteractable(bool interactable) { m_interactable = interactable; }
     // Interactable and enabled on an active object.
-    bool IsInteractable() const { return m_interactable && isActiveAndEnabled(); }
+    // Interactable itself, active and enabled, and allowed by every canvas group above it.
+    bool IsInteractable() const;
     bool isPointerDown() const { return m_isPointerDown; }
     bool isPointerInside() const { return m_isPointerInside; }
 

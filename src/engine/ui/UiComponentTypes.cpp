@@ -3,11 +3,16 @@
 #include "engine/assets/ComponentTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/SdfText.h"
+#include "engine/ui/SdfTextUGUI.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -32,6 +37,20 @@ ComponentTypeBuilder<T> AddSelectableFields(ComponentTypeBuilder<T> builder) {
         "interactable", [](T& widget, const bool& on) { widget.SetInteractable(on); });
 }
 
+// The fields both signed-distance-field texts have.
+template <typename T>
+ComponentTypeBuilder<T> AddSdfTextFields(ComponentTypeBuilder<T> builder) {
+    return builder
+        .template Setter<std::string>("text",
+                                      [](T& t, const std::string& text) { t.SetText(text); })
+        .template Setter<Ref<SdfFont>>(
+            "font", [](T& t, const Ref<SdfFont>& font) { t.SetFont(font.get()); })
+        .template Setter<Ref<Material>>(
+            "fontSharedMaterial",
+            [](T& t, const Ref<Material>& material) { t.SetFontSharedMaterial(material.get()); })
+        .template Setter<float>("fontSize", [](T& t, const float& size) { t.SetFontSize(size); });
+}
+
 }  // namespace
 
 void RegisterUiComponentTypes() {
@@ -48,12 +67,31 @@ void RegisterUiComponentTypes() {
         .Property("sizeDelta", &RectTransform::SetSizeDelta)
         .Property("anchoredPosition", &RectTransform::SetAnchoredPosition);
     ComponentTypes::Register<Canvas>("Canvas").Field("sortingOrder", &Canvas::m_sortingOrder);
+    ComponentTypes::Register<CanvasScaler>("CanvasScaler")
+        .Field("referenceResolution", &CanvasScaler::m_referenceResolution)
+        .Property("matchWidthOrHeight", &CanvasScaler::SetMatchWidthOrHeight);
+    ComponentTypes::Register<CanvasGroup>("CanvasGroup")
+        .Property("alpha", &CanvasGroup::SetAlpha)
+        .Field("interactable", &CanvasGroup::m_interactable)
+        .Field("blocksRaycasts", &CanvasGroup::m_blocksRaycasts);
+    ComponentTypes::Register<GridLayoutGroup>("GridLayoutGroup")
+        .Field("cellSize", &GridLayoutGroup::m_cellSize)
+        .Field("spacing", &GridLayoutGroup::m_spacing)
+        .Field("padding", &GridLayoutGroup::m_padding)
+        .Field("childAlignment", &GridLayoutGroup::m_childAlignment)
+        .Field("startCorner", &GridLayoutGroup::m_startCorner)
+        .Field("startAxis", &GridLayoutGroup::m_startAxis)
+        .Field("constraint", &GridLayoutGroup::m_constraint)
+        .Property("constraintCount", &GridLayoutGroup::SetConstraintCount);
     ComponentTypes::Register<EventSystem>("EventSystem")
         .Property("pixelDragThreshold", &EventSystem::SetPixelDragThreshold);
     AddGraphicFields(ComponentTypes::Register<Text>("Text")
                          .Field("text", &Text::m_text)
                          .Field("fontSize", &Text::m_fontSize));
     AddGraphicFields(ComponentTypes::Register<Image>("Image").Field("sprite", &Image::m_sprite));
+    AddGraphicFields(AddSdfTextFields(ComponentTypes::Register<SdfTextUGUI>("SdfTextUGUI")));
+    AddSdfTextFields(ComponentTypes::Register<SdfText>("SdfText"))
+        .Field("color", &SdfText::m_color);
     ComponentTypes::Register<EventTrigger>("EventTrigger");
     AddSelectableFields(ComponentTypes::Register<Button>("Button"));
     AddSelectableFields(ComponentTypes::Register<Toggle>("Toggle"))

@@ -5,12 +5,17 @@
 #include "engine/lua/Lua.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/SdfText.h"
+#include "engine/ui/SdfTextUGUI.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -19,6 +24,45 @@
 namespace engine {
 
 namespace {
+
+void RegisterGridLayout(lua::State& state) {
+    state.Enum("TextAnchor")
+        .Value("UpperLeft", TextAnchor::UpperLeft)
+        .Value("UpperCenter", TextAnchor::UpperCenter)
+        .Value("UpperRight", TextAnchor::UpperRight)
+        .Value("MiddleLeft", TextAnchor::MiddleLeft)
+        .Value("MiddleCenter", TextAnchor::MiddleCenter)
+        .Value("MiddleRight", TextAnchor::MiddleRight)
+        .Value("LowerLeft", TextAnchor::LowerLeft)
+        .Value("LowerCenter", TextAnchor::LowerCenter)
+        .Value("LowerRight", TextAnchor::LowerRight);
+    // The grid's enumerations stand beside its class table, which takes no plain fields.
+    using Grid = GridLayoutGroup;
+    state.Enum("GridLayoutCorner")
+        .Value("UpperLeft", Grid::Corner::UpperLeft)
+        .Value("UpperRight", Grid::Corner::UpperRight)
+        .Value("LowerLeft", Grid::Corner::LowerLeft)
+        .Value("LowerRight", Grid::Corner::LowerRight);
+    state.Enum("GridLayoutAxis")
+        .Value("Horizontal", Grid::Axis::Horizontal)
+        .Value("Vertical", Grid::Axis::Vertical);
+    state.Enum("GridLayoutConstraint")
+        .Value("Flexible", Grid::Constraint::Flexible)
+        .Value("FixedColumnCount", Grid::Constraint::FixedColumnCount)
+        .Value("FixedRowCount", Grid::Constraint::FixedRowCount);
+    state.Class<Grid>("GridLayoutGroup")
+        .Base<Behaviour>()
+        .Property("cellSize", &Grid::cellSize, &Grid::SetCellSize)
+        .Property("spacing", &Grid::spacing, &Grid::SetSpacing)
+        .Property("padding", &Grid::padding, &Grid::SetPadding)
+        .Property("childAlignment", &Grid::childAlignment, &Grid::SetChildAlignment)
+        .Property("startCorner", &Grid::startCorner, &Grid::SetStartCorner)
+        .Property("startAxis", &Grid::startAxis, &Grid::SetStartAxis)
+        .Property("constraint", &Grid::constraint, &Grid::SetConstraint)
+        .Property("constraintCount", &Grid::constraintCount, &Grid::SetConstraintCount)
+        .Method("SetLayoutHorizontal", &Grid::SetLayoutHorizontal)
+        .Method("SetLayoutVertical", &Grid::SetLayoutVertical);
+}
 
 void RegisterLayout(lua::State& state) {
     state.Class<RectTransform>("RectTransform")
@@ -38,7 +82,47 @@ void RegisterLayout(lua::State& state) {
     state.Class<Canvas>("Canvas")
         .Base<Behaviour>()
         .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
-        .Property("isRootCanvas", &Canvas::isRootCanvas);
+        .Property("isRootCanvas", &Canvas::isRootCanvas)
+        .Property("scaleFactor", &Canvas::scaleFactor);
+    state.Class<CanvasScaler>("CanvasScaler")
+        .Base<Behaviour>()
+        .Property("referenceResolution", &CanvasScaler::referenceResolution,
+                  &CanvasScaler::SetReferenceResolution)
+        .Property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight,
+                  &CanvasScaler::SetMatchWidthOrHeight);
+    state.Class<CanvasGroup>("CanvasGroup")
+        .Base<Behaviour>()
+        .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
+        .Property("interactable", &CanvasGroup::interactable, &CanvasGroup::SetInteractable)
+        .Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts);
+
+    state.Class<RectOffset>("RectOffset", lua::Ownership::Copied)
+        .Constructor<>()
+        .Field("left", &RectOffset::left)
+        .Field("right", &RectOffset::right)
+        .Field("top", &RectOffset::top)
+        .Field("bottom", &RectOffset::bottom)
+        .Property("horizontal", &RectOffset::horizontal)
+        .Property("vertical", &RectOffset::vertical);
+    RegisterGridLayout(state);
+}
+
+// The settings both signed-distance-field texts share, and the alpha of their colour (what a
+// fade changes).
+template <typename T>
+void AddSdfTextMembers(lua::ClassBuilder<T>& builder) {
+    builder.Property("text", &T::text, &T::SetText)
+        .Property("font", &T::font, &T::SetFont)
+        .Property("fontSharedMaterial", &T::fontSharedMaterial, &T::SetFontSharedMaterial)
+        .Property("fontSize", &T::fontSize, &T::SetFontSize)
+        .Property("color", &T::color, &T::SetColor)
+        .Property(
+            "alpha", [](const T& t) { return t.color().a; },
+            [](T& t, float alpha) {
+                Color color = t.color();
+                color.a = alpha;
+                t.SetColor(color);
+            });
 }
 
 void RegisterGraphics(lua::State& state) {
@@ -53,6 +137,10 @@ void RegisterGraphics(lua::State& state) {
         .Base<Graphic>()
         .Property("text", &Text::text, &Text::SetText)
         .Property("fontSize", &Text::fontSize, &Text::SetFontSize);
+    auto uiText = state.Class<SdfTextUGUI>("SdfTextUGUI").Base<Graphic>();
+    AddSdfTextMembers(uiText);
+    auto sceneText = state.Class<SdfText>("SdfText").Base<Behaviour>();
+    AddSdfTextMembers(sceneText);
 }
 
 void RegisterEvents(lua::State& state) {
