@@ -10,6 +10,8 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingGridView.h"
+#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/SdfText.h"
 #include "engine/ui/SdfTextUGUI.h"
@@ -51,6 +53,23 @@ ComponentTypeBuilder<T> AddSdfTextFields(ComponentTypeBuilder<T> builder) {
         .template Setter<float>("fontSize", [](T& t, const float& size) { t.SetFontSize(size); });
 }
 
+// The fields both recycling views have.
+template <typename T>
+ComponentTypeBuilder<T> AddRecyclingViewFields(ComponentTypeBuilder<T> builder) {
+    return builder
+        .template Setter<Ref<RectTransform>>(
+            "content", [](T& view, const Ref<RectTransform>& c) { view.SetContent(c.get()); })
+        .template Setter<Ref<GameObject>>(
+            "itemTemplate",
+            [](T& view, const Ref<GameObject>& item) { view.SetItemTemplate(item.get()); })
+        .template Setter<Vector2>("cellSize",
+                                  [](T& view, const Vector2& size) { view.SetCellSize(size); })
+        .template Setter<Vector2>("spacing",
+                                  [](T& view, const Vector2& spacing) { view.SetSpacing(spacing); })
+        .template Setter<bool>("vertical",
+                               [](T& view, const bool& vertical) { view.SetVertical(vertical); });
+}
+
 }  // namespace
 
 void RegisterUiComponentTypes() {
@@ -83,6 +102,9 @@ void RegisterUiComponentTypes() {
         .Field("startAxis", &GridLayoutGroup::m_startAxis)
         .Field("constraint", &GridLayoutGroup::m_constraint)
         .Property("constraintCount", &GridLayoutGroup::SetConstraintCount);
+    AddRecyclingViewFields(ComponentTypes::Register<RecyclingListView>("RecyclingListView"));
+    AddRecyclingViewFields(ComponentTypes::Register<RecyclingGridView>("RecyclingGridView"))
+        .Property("cellsPerLine", &RecyclingGridView::SetCellsPerLine);
     ComponentTypes::Register<EventSystem>("EventSystem")
         .Property("pixelDragThreshold", &EventSystem::SetPixelDragThreshold);
     AddGraphicFields(ComponentTypes::Register<Text>("Text")

@@ -13,6 +13,8 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingGridView.h"
+#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/SdfText.h"
 #include "engine/ui/SdfTextUGUI.h"
@@ -242,6 +244,30 @@ void RegisterWidgets(lua::State& state) {
         .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify, {"input"});
 }
 
+// The recycling views fill their items through a script's function(index, item), indices
+// from 0.
+void RegisterRecyclingViews(lua::State& state) {
+    state.Class<RecyclingView>("RecyclingView")
+        .Base<Behaviour>()
+        .Property("content", &RecyclingView::content, &RecyclingView::SetContent)
+        .Property("itemTemplate", &RecyclingView::itemTemplate, &RecyclingView::SetItemTemplate)
+        .Property("cellSize", &RecyclingView::cellSize, &RecyclingView::SetCellSize)
+        .Property("spacing", &RecyclingView::spacing, &RecyclingView::SetSpacing)
+        .Property("vertical", &RecyclingView::vertical, &RecyclingView::SetVertical)
+        .Property("itemCount", &RecyclingView::itemCount, &RecyclingView::SetItemCount)
+        .Property("pooledItemCount", &RecyclingView::pooledItemCount)
+        .Method("Initialize", &RecyclingView::Initialize, {"itemCount", "fillItem"})
+        .Method("RefreshItems", &RecyclingView::RefreshItems)
+        .Method("ScrollToIndex", &RecyclingView::ScrollToIndex, {"index"})
+        .Method("GetShownItem", &RecyclingView::GetShownItem, {"index"})
+        .Method("Dispose", &RecyclingView::Dispose);
+    state.Class<RecyclingListView>("RecyclingListView").Base<RecyclingView>();
+    state.Class<RecyclingGridView>("RecyclingGridView")
+        .Base<RecyclingView>()
+        .Property("cellsPerLine", &RecyclingGridView::cellsPerLine,
+                  &RecyclingGridView::SetCellsPerLine);
+}
+
 }  // namespace
 
 void RegisterUiApi(lua::State& state) {
@@ -249,6 +275,7 @@ void RegisterUiApi(lua::State& state) {
     RegisterGraphics(state);
     RegisterEvents(state);
     RegisterWidgets(state);
+    RegisterRecyclingViews(state);
 }
 
 }  // namespace engine

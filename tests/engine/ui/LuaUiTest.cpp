@@ -4,6 +4,7 @@
 #include "engine/lua/Lua.h"
 #include "engine/math/lua_math.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/SdfTextUGUI.h"
 #include "engine/ui/UiTest.h"
 #include "engine/ui/lua_ui.h"
@@ -60,6 +61,25 @@ TEST_F(LuaUiTest, ScriptsSetTextsAndGrids) {
     EXPECT_EQ(grid->constraintCount(), 1) << "at least one line";
     EXPECT_EQ(grid->padding().left, 4);
     EXPECT_EQ(grid->childAlignment(), TextAnchor::MiddleCenter);
+}
+
+TEST_F(LuaUiTest, AListFillsThroughAScriptFunctionUntilDisposed) {
+    GameObject* viewport = NewUiObject("Viewport", canvas->transform());
+    GameObject* content = NewUiObject("Content", viewport->transform());
+    GameObject* item = NewUiObject("Item", content->transform());
+    auto* view = viewport->AddComponent<RecyclingListView>();
+    view->SetContent(RectOf(content));
+    view->SetItemTemplate(item);
+    lua->SetGlobal("view", static_cast<RecyclingView*>(view));
+    Run(R"lua(
+        filled = {}
+        view:Initialize(4, function(index, item) filled[#filled + 1] = index .. item.name end)
+        assert(view.pooledItemCount == 1, "one line of 100 in a view of 100")
+        assert(filled[1] == "0Item(Clone)", filled[1])
+        view:Dispose()
+        view.itemCount = 3
+        assert(#filled == 1)
+    )lua");
 }
 
 }  // namespace
