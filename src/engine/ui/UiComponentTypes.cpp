@@ -1,6 +1,7 @@
 #include "engine/ui/UiComponentTypes.h"
 
 #include "engine/assets/ComponentTypes.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -105,6 +106,10 @@ void RegisterUiComponentTypes() {
     AddRecyclingViewFields(ComponentTypes::Register<RecyclingListView>("RecyclingListView"));
     AddRecyclingViewFields(ComponentTypes::Register<RecyclingGridView>("RecyclingGridView"))
         .Property("cellsPerLine", &RecyclingGridView::SetCellsPerLine);
+    ComponentTypes::Register<Animator>("Animator")
+        .Field("states", &Animator::m_states)
+        .Field("parameters", &Animator::m_parameters)
+        .Field("transitions", &Animator::m_transitions);
     ComponentTypes::Register<EventSystem>("EventSystem")
         .Property("pixelDragThreshold", &EventSystem::SetPixelDragThreshold);
     AddGraphicFields(ComponentTypes::Register<Text>("Text")

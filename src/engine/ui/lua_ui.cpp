@@ -3,6 +3,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/lua/Lua.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -276,6 +277,20 @@ void RegisterUiApi(lua::State& state) {
     RegisterEvents(state);
     RegisterWidgets(state);
     RegisterRecyclingViews(state);
+    state.Class<Animator>("Animator")
+        .Base<Behaviour>()
+        .Method("SetBool",
+                [](Animator& a, const std::string& name, bool value) { a.SetBool(name, value); },
+                {"name", "value"})
+        .Method("GetBool",
+                [](const Animator& a, const std::string& name) { return a.GetBool(name); },
+                {"name"})
+        .Method("Play", [](Animator& a, const std::string& state) { a.Play(state); }, {"stateName"})
+        .Method("IsInState",
+                [](const Animator& a, const std::string& state) { return a.IsInState(state); },
+                {"stateName"})
+        .Property("currentStateName", &Animator::currentStateName)
+        .Property("currentStateTime", &Animator::currentStateTime);
 }
 
 }  // namespace engine
