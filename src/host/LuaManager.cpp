@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/lua/State.h"
+#include "engine/ui/IDisposable.h"
 #include "host/Crypt.h"
 #include "host/PathHelper.h"
 
@@ -286,6 +287,9 @@ void LuaManager::OnDisable() {
     for (auto* disposable : engine::Object::FindObjectsOfTypeAll<DisposableBehaviour>()) {
         disposable->LuaDispose();
     }
+    // And every engine view that holds a script callback: the recycling grid and list views.
+    for (auto* view : engine::Object::FindObjectsOfTypeAll<engine::IDisposable>())
+        view->Dispose();
     _createLuaComponentHandler.Reset();
     _getLocalizedTextHandler.Reset();
     _luaUpdate.Reset();

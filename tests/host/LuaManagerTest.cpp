@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/lua/State.h"
+#include "engine/ui/IDisposable.h"
 #include "fixtures/ContentTest.h"
 #include "host/GameContentTypes.h"
 #include "host/LuaManager.h"
@@ -267,6 +268,18 @@ public:
     }
 };
 
+// The same for an engine view that holds a script callback (a recycling list, for one).
+class ViewProbe : public engine::Cloneable<ViewProbe, engine::Behaviour>,
+                  public engine::IDisposable {
+public:
+    LuaManager* host = nullptr;
+    std::vector<bool>* seen = nullptr;
+    void Dispose() override {
+        if (host && host->luaState())
+            seen->push_back(host->luaState()->GetGlobal<bool>("destroyed"));
+    }
+};
+
 TEST_F(LuaManagerTest, TeardownDisposesEveryLuaComponentBeforeLuaDestroy) {
     ASSERT_TRUE(Start(kRecordingEntry));
     std::vector<bool> seen;
@@ -277,9 +290,12 @@ TEST_F(LuaManagerTest, TeardownDisposesEveryLuaComponentBeforeLuaDestroy) {
         auto* probe = object->AddComponent<DisposeProbe>();
         probe->host = host;
         probe->seen = &seen;
+        auto* view = object->AddComponent<ViewProbe>();
+        view->host = host;
+        view->seen = &seen;
     }
     host->SetEnabled(false);
-    EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false}));
     EXPECT_TRUE(host->luaState()->GetGlobal<bool>("destroyed"));
     // The probes would call back into a host that is gone from here on.
     engine::Object::DestroyImmediate(inactive);
