@@ -1,6 +1,7 @@
 #include "host/LuaManager.h"
 
 #include "components/DisposableBehaviour.h"
+#include "components/LuaEventTrigger.h"
 #include "content/DataResource.h"
 #include "content/ZipHelper.h"
 #include "engine/assets/ContentSystem.h"
@@ -286,6 +287,8 @@ void LuaManager::OnDisable() {
     for (auto* disposable : engine::Object::FindObjectsOfTypeAll<DisposableBehaviour>()) {
         disposable->LuaDispose();
     }
+    for (auto* trigger : engine::Object::FindObjectsOfTypeAll<LuaEventTrigger>())
+        trigger->ClearLuaEvent();
     _createLuaComponentHandler.Reset();
     _getLocalizedTextHandler.Reset();
     _luaUpdate.Reset();

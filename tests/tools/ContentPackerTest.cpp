@@ -71,7 +71,7 @@ TEST_F(PackTest, BuildsTheContentDirectory) {
     EXPECT_TRUE(result.skipped.empty());
     auto catalog = Catalog();
     ASSERT_NE(catalog, nullptr);
-    EXPECT_EQ(catalog->size(), 21u);
+    EXPECT_EQ(catalog->size(), 22u);
     EXPECT_EQ(Read(out / "catalog.hash"), Sha256Hex(Read(out / "catalog.json")) + "\n");
 
     // Scripts: enciphered, under their module path, labelled "Lua".
