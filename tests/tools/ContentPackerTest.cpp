@@ -67,7 +67,7 @@ protected:
 TEST_F(PackTest, BuildsTheContentDirectory) {
     auto result = tools::PackContent(source, out);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.assets, 21u);
+    EXPECT_EQ(result.assets, 22u);
     EXPECT_TRUE(result.skipped.empty());
     auto catalog = Catalog();
     ASSERT_NE(catalog, nullptr);
