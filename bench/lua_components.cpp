@@ -47,6 +47,7 @@ public:
     lua::Ref CreateLuaComponentByName(engine::GameObject*, const std::string&) override {
         return m_newMover();
     }
+    void CSharpCallLuaMethod(const std::string&, const std::string&, const TextList&) override {}
 
 private:
     lua::State m_state;

@@ -1,6 +1,9 @@
 #include "components/LuaComponentTypes.h"
 
+#include "components/GButton.h"
+#include "components/GToggleGroup.h"
 #include "components/LuaComponent.h"
+#include "components/LuaEventTrigger.h"
 #include "components/LuaUpdateComponent.h"
 #include "components/ReferenceContainer.h"
 #include "engine/assets/ComponentTypes.h"
@@ -26,6 +29,34 @@ void RegisterLuaComponent(std::string name) {
         .Field("m_assetReferences", Member<T>(&LuaComponent::m_assetReferences));
 }
 
+// The widgets, with the base widgets' settings a template gives them too.
+void RegisterWidgets() {
+    engine::ComponentTypes::Register<LuaEventTrigger>("LuaEventTrigger")
+        .Field("longPressExecuteInterval", &LuaEventTrigger::longPressExecuteInterval)
+        .Field("longPressMinTime", &LuaEventTrigger::longPressMinTime)
+        .Field("Scroll", &LuaEventTrigger::Scroll)
+        .Field("_swallowEvents", &LuaEventTrigger::_swallowEvents)
+        .Field("_isSupportMultiTouch", &LuaEventTrigger::_isSupportMultiTouch);
+    engine::ComponentTypes::Register<GButton>("GButton")
+        .Setter<bool>("interactable",
+                      [](GButton& button, const bool& on) { button.SetInteractable(on); })
+        .Field("m_useDefaultSound", &GButton::m_useDefaultSound)
+        .Field("m_soundOpen", &GButton::m_soundOpen)
+        .Field("m_soundName", &GButton::m_soundName)
+        .Field("m_clickIntervalCD", &GButton::m_clickIntervalCD)
+        .Field("m_vibrate", &GButton::m_vibrate)
+        .Field("m_checkLongPress", &GButton::m_checkLongPress)
+        .Field("m_normalNode", &GButton::m_normalNode)
+        .Field("m_disabledNode", &GButton::m_disabledNode)
+        .Field("m_selectedNode", &GButton::m_selectedNode)
+        .Field("m_luaComponent", &GButton::m_luaComponent)
+        .Field("m_luaClickMethodName", &GButton::m_luaClickMethodName);
+    engine::ComponentTypes::Register<GToggleGroup>("GToggleGroup")
+        .Setter<bool>("allowSwitchOff", [](GToggleGroup& group,
+                                           const bool& allow) { group.SetAllowSwitchOff(allow); })
+        .Field("m_soundName", &GToggleGroup::m_soundName);
+}
+
 }  // namespace
 
 void LuaComponentTypes::Register() {
@@ -34,4 +65,5 @@ void LuaComponentTypes::Register() {
     engine::ComponentTypes::Register<ReferenceContainer>("ReferenceContainer")
         .Field("IsNeedSetValueToLua", &ReferenceContainer::IsNeedSetValueToLua)
         .Field("m_objectReference", &ReferenceContainer::m_objectReference);
+    RegisterWidgets();
 }

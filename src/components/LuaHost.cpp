@@ -9,3 +9,8 @@ LuaHost* LuaHost::Instance() {
         _instance->Initialize();
     return _instance.get();
 }
+
+void LuaHost::PlayEffect(const std::string& sound) {
+    if (LuaHost* host = Instance())
+        host->CSharpCallLuaMethod("AudioManager", "PlayEffect", TextList({sound}));
+}

@@ -5,7 +5,9 @@
 #include "engine/core/Ref.h"
 #include "engine/lua/Ref.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // What the Lua-bound components ask of the component that runs the scripts. LuaManager lies
 // above this folder and derives from it, so the components reach the host without including
@@ -21,6 +23,17 @@ public:
     // The scripts' new instance of the Lua class `typeName` for `go`; empty before they started.
     virtual lua::Ref CreateLuaComponentByName(engine::GameObject* go,
                                               const std::string& typeName) = 0;
+
+    // A list of texts the scripts receive as a sequence; an absent list reaches them as nil. A
+    // list written in place (`{"click"}`, `{}`) is a list, never the absent one.
+    using TextList = std::optional<std::vector<std::string>>;
+    // The scripts' global "CSharpCallLuaMethod"(scriptName, funcName, argv).
+    virtual void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
+                                     const TextList& argv) = 0;
+
+    // Plays `sound` through the scripts' audio module, as buttons and tab bars do; nothing
+    // when there is no host.
+    static void PlayEffect(const std::string& sound);
 
 protected:
     LuaHost() = default;

@@ -1,6 +1,7 @@
 #include "host/LuaManager.h"
 
 #include "components/DisposableBehaviour.h"
+#include "components/LuaEventTrigger.h"
 #include "content/DataResource.h"
 #include "content/ZipHelper.h"
 #include "engine/assets/ContentSystem.h"
@@ -287,6 +288,8 @@ void LuaManager::OnDisable() {
     for (auto* disposable : engine::Object::FindObjectsOfTypeAll<DisposableBehaviour>()) {
         disposable->LuaDispose();
     }
+    for (auto* trigger : engine::Object::FindObjectsOfTypeAll<LuaEventTrigger>())
+        trigger->ClearLuaEvent();
     // And every engine view that holds a script callback: the recycling grid and list views.
     for (auto* view : engine::Object::FindObjectsOfTypeAll<engine::IDisposable>())
         view->Dispose();

@@ -61,13 +61,9 @@ public:
     // The content key of a module name: "a.b.c" -> Assets/Scripts/EncryptLua/Lua/a/b/c.lua.bytes.
     static std::string ScriptKeyOf(const std::string& moduleName);
 
-    // A list of texts the scripts receive as a sequence; an absent list reaches them as nil. A
-    // list written in place (`{"click"}`, `{}`) is a list, never the absent one.
-    using TextList = std::optional<std::vector<std::string>>;
-
     lua::Ref CreateLuaComponentByName(engine::GameObject* go, const std::string& typeName) override;
     void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
-                             const TextList& argv);
+                             const TextList& argv) override;
     void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
                              std::initializer_list<std::string> argv) {
         CSharpCallLuaMethod(scriptName, funcName, TextList(std::vector<std::string>(argv)));

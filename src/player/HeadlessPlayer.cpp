@@ -28,7 +28,8 @@ bool BudgetSpent(const RunOptions& options, int frames) {
 
 }  // namespace
 
-int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing) {
+int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing,
+              InputReplay* replay) {
     int frames = 0;
     double last = engine::platform::MonotonicSeconds();
     while (!BudgetSpent(options, frames) && !engine::Application::isQuitRequested() &&
@@ -41,6 +42,8 @@ int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing)
         // frame runs while a read it waits on is under way.
         if (auto* content = engine::ContentSystem::Current(); content && options.fast)
             content->RunQueuedReads();
+        if (replay != nullptr)
+            replay->FeedUntil(engine::Time::unscaledTime() + delta);
         engine::PlayerLoop::Step(delta);
         ++frames;
         if (!options.fast) {

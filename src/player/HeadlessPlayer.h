@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/InputReplay.h"
 #include "player/RunOptions.h"
 
 #include <functional>
@@ -11,7 +12,9 @@ namespace player {
 // steps as fast as it can, each frame 1/targetFrameRate long, and does the content reads
 // asked for between frames, so frame N is the same frame on every run and machine. Returns
 // the number of frames stepped.
-// `keepGoing` (optional) ends the run early when it turns false.
-int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing = {});
+// `keepGoing` (optional) ends the run early when it turns false; `replay` (optional) is fed
+// before each frame with what falls on it.
+int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing = {},
+              InputReplay* replay = nullptr);
 
 }  // namespace player

@@ -53,6 +53,11 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
             if (text == nullptr || text->empty())
                 return fail("--content needs a directory");
             result.options.contentDirectory = *text;
+        } else if (argument == "--input") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty())
+                return fail("--input needs a file");
+            result.options.inputFile = *text;
         } else if (argument == "--data") {
             const std::string* text = value();
             if (text == nullptr || text->empty())

@@ -13,6 +13,7 @@ struct RunOptions {
     bool fast = false;              // step without waiting for real time
     std::string dataDirectory;      // empty: the per-user data directory
     std::string contentDirectory;   // the built-in content
+    std::string inputFile;          // pointer input to replay; empty: none
 };
 
 // Parses the arguments after "run". Returns an error message instead when they are wrong.

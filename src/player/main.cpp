@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,14 @@ constexpr const char* kUsage =
     "usage: veskhost <command> [options]\n"
     "\n"
     "commands:\n"
-    "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast]\n"
+    "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast] [--input FILE]\n"
     "      run the game headless; --content names the built-in content (default: the\n"
     "      demo game's), --data the writable directory (default: the per-user data\n"
     "      directory; made when missing, and used by one player at a time); --fast steps\n"
     "      frames without waiting for real time, each 1/targetFrameRate long, with the\n"
-    "      content read between frames, so frame N is the same on every run\n"
+    "      content read between frames, so frame N is the same on every run; --input\n"
+    "      replays the pointer input of FILE (lines '<seconds> press|move|release X Y\n"
+    "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N')\n"
     "  pack SRC OUT\n"
     "      build the content directory OUT from the source tree SRC\n"
     "  api-stubs DIR\n"
@@ -43,6 +46,15 @@ int Run(const std::vector<std::string>& arguments) {
         return 2;
     }
     const auto& options = parsed.options;
+    std::optional<player::InputReplay> replay;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        replay = player::InputReplay::Load(options.inputFile, error);
+        if (!replay) {
+            std::fprintf(stderr, "veskhost run: --input: %s\n", error.c_str());
+            return 1;
+        }
+    }
     engine::World::Config config;
     // Absolute, so the writable path the scripts see does not depend on where the player started.
     config.persistentDataPath = options.dataDirectory.empty()
@@ -59,7 +71,8 @@ int Run(const std::vector<std::string>& arguments) {
     int frames = 0;
     {
         player::GameSession session(options.contentDirectory, options.fast);
-        frames = player::RunFrames(options, [&session] { return session.ok(); });
+        frames = player::RunFrames(
+            options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
         world.Shutdown();
     }
     engine::Log::Info("stopped after {} frames", frames);

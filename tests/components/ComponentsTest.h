@@ -18,7 +18,9 @@ namespace testing_support {
 
 // The scripts the component tests run: every class records each call it gets into the global
 // `journal` as "<label>:<method>", labelled by the component's configured string "label".
-// Broken raises in every method it has; Quiet has none.
+// Broken raises in every method it has; Quiet has none; Scripted's Awake hands its instance to
+// the global function `scripted`, if there is one; LuaDestroy calls `onLuaDestroy` first. `record`
+// adds any entry, and sounds are entered as "AudioManager.PlayEffect:<name>".
 inline constexpr const char* kComponentEntry = R"(
 journal = {}
 local function note(self, method) journal[#journal + 1] = tostring(self.label) .. ":" .. method end
@@ -36,14 +38,18 @@ function Recorder:Click() note(self, "Click") end
 
 local Broken = {}
 Broken.__index = Broken
-for _, method in ipairs({ "Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy" }) do
+for _, method in ipairs({ "Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy", "Click" }) do
     Broken[method] = function(self) error("broken " .. method) end
 end
 
 local Quiet = {}
 Quiet.__index = Quiet
 
-local classes = { Recorder = Recorder, Broken = Broken, Quiet = Quiet }
+local Scripted = {}
+Scripted.__index = Scripted
+function Scripted:Awake() if scripted then scripted(self) end end
+
+local classes = { Recorder = Recorder, Broken = Broken, Quiet = Quiet, Scripted = Scripted }
 
 function CreateLuaComponentByName(gameObject, className)
     local class = classes[className]
@@ -56,7 +62,15 @@ function LuaUpdate() end
 function LuaFixedUpdate() end
 function LuaOnApplicationFocus() end
 function LuaOnApplicationPause() end
-function LuaDestroy() journal[#journal + 1] = "LuaDestroy" end
+function LuaDestroy()
+    if onLuaDestroy then onLuaDestroy() end
+    journal[#journal + 1] = "LuaDestroy"
+end
+function record(entry) journal[#journal + 1] = entry end
+-- Sounds as "AudioManager.PlayEffect:<name>".
+function CSharpCallLuaMethod(scriptName, funcName, argv)
+    record(scriptName .. "." .. funcName .. ":" .. table.concat(argv or {}, ","))
+end
 )";
 
 // A fresh world with the fixture content and the real host started on kComponentEntry.

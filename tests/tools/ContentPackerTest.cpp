@@ -67,11 +67,11 @@ protected:
 TEST_F(PackTest, BuildsTheContentDirectory) {
     auto result = tools::PackContent(source, out);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.assets, 21u);
+    EXPECT_EQ(result.assets, 22u);
     EXPECT_TRUE(result.skipped.empty());
     auto catalog = Catalog();
     ASSERT_NE(catalog, nullptr);
-    EXPECT_EQ(catalog->size(), 21u);
+    EXPECT_EQ(catalog->size(), 22u);
     EXPECT_EQ(Read(out / "catalog.hash"), Sha256Hex(Read(out / "catalog.json")) + "\n");
 
     // Scripts: enciphered, under their module path, labelled "Lua".

@@ -18,7 +18,7 @@ namespace {
 class LuaUiTest : public testing_support::UiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        testing_support::UiTest::SetUp();
         lua = std::make_unique<lua::State>();
         RegisterMathApi(*lua);
         RegisterCoreApi(*lua);
@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         lua.reset();
-        UiTest::TearDown();
+        testing_support::UiTest::TearDown();
     }
     void Run(const std::string& code) {
         bool ok = static_cast<bool>(lua->Run(code, "test"));

@@ -5,7 +5,7 @@ local Log = require "game.core.Log"
 
 local Demo = Class()
 
-local RUN_SECONDS = 2
+local RUN_SECONDS = 5
 
 function Demo:init()
     self.frames = 0
@@ -24,6 +24,11 @@ function Demo:start()
     Log.info("Start: %d script modules loaded", self:countModules())
     -- A window whose objects carry Lua components: a Counter and a Spinner.
     AddressableLoader():LoadPrefab("Prefabs/Window/DemoWindow.prefab", nil, nil, Vector3(0, 0, 0),
+                                   Quaternion.identity, function(window)
+        Log.info("%s opened", window.name)
+    end)
+    -- A window that the replayed pointer input drives (examples/demo/input.txt).
+    AddressableLoader():LoadPrefab("Prefabs/Window/InputWindow.prefab", nil, nil, Vector3(0, 0, 0),
                                    Quaternion.identity, function(window)
         Log.info("%s opened", window.name)
     end)
@@ -61,10 +66,6 @@ end
 
 function Demo:fixedUpdate()
     self.fixedSteps = self.fixedSteps + 1
-end
-
-function Demo.PlayEffect(name)
-    Log.info("sound %s", name)
 end
 
 return Demo

@@ -6,6 +6,7 @@ local Registry = {}
 local classes = {
     Spinner = require "game.components.Spinner",
     Counter = require "game.components.Counter",
+    InputWindow = require "game.components.InputWindow",
 }
 
 function Registry.create(gameObject, className)
