@@ -90,6 +90,9 @@ const Row kRows[] = {
      "! 'Quandrel.Channels.QIHOO' is a constant"},
     {"ChannelsByPairs", "local n = 0 for _ in pairs(Quandrel.Channels) do n = n + 1 end "
                         "return n .. '|' .. Quandrel.Channels.QIHOO", "= \"156|21\""},
+    // Vectors of both sizes (pointer positions are two-dimensional).
+    {"Vector2Values", "return Vector2(3, 4).magnitude .. '|' .. tostring(Vector2(1, 2) + Vector2.one)",
+     "= \"5.0|(2.00, 3.00)\""},
     // The platform service lives in its namespace.
     {"PlatformInNamespace", "return Plinth.PlatformInterface.Instance:GetChannel()", "= 100"},
     {"NoBarePlatformGlobal", "return PlatformInterface", "= nil"},

@@ -4,12 +4,14 @@
 
 #include "engine/lua/Lua.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 #include <fmt/format.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -19,7 +21,11 @@ Vector3 NewVector3(float x, float y, std::optional<float> z) {
     return {x, y, z.value_or(0.0f)};
 }
 
-std::string Vector3Text(const Vector3& v) {
+std::string VectorText(const Vector2& v) {
+    return fmt::format("({:.2f}, {:.2f})", v.x, v.y);
+}
+
+std::string VectorText(const Vector3& v) {
     return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z);
 }
 
@@ -27,38 +33,46 @@ std::string QuaternionText(const Quaternion& q) {
     return fmt::format("({:.5f}, {:.5f}, {:.5f}, {:.5f})", q.x, q.y, q.z, q.w);
 }
 
+// What the two vector types share: x and y, lengths, the common statics and the arithmetic.
+template <typename V>
+lua::ClassBuilder<V> VectorClass(lua::State& state, std::string_view name) {
+    return state.Class<V>(name, lua::Ownership::Copied)
+        .template Constructor<>()
+        .Field("x", &V::x)
+        .Field("y", &V::y)
+        .Property("magnitude", &V::magnitude)
+        .Property("sqrMagnitude", &V::sqrMagnitude)
+        .Property("normalized", &V::normalized)
+        .StaticProperty("zero", &V::zero)
+        .StaticProperty("one", &V::one)
+        .StaticProperty("up", &V::up)
+        .StaticProperty("right", &V::right)
+        .Static("Dot", &V::Dot, {"a", "b"})
+        .Static("Distance", &V::Distance, {"a", "b"})
+        .Static("Lerp", &V::Lerp, {"a", "b", "t"})
+        .Meta("__add", [](const V& a, const V& b) { return a + b; })
+        .Meta("__sub", [](const V& a, const V& b) { return a - b; })
+        .Meta("__mul", [](const V& v, float s) { return v * s; })
+        .Meta("__mul", [](float s, const V& v) { return s * v; })
+        .Meta("__div", [](const V& v, float s) { return v / s; })
+        .Meta("__unm", [](const V& v) { return -v; })
+        .Meta("__eq", [](const V& a, const V& b) { return a == b; })
+        .Meta("__tostring", [](const V& v) { return VectorText(v); });
+}
+
 }  // namespace
 
 void RegisterMathApi(lua::State& state) {
-    state.Class<Vector3>("Vector3", lua::Ownership::Copied)
-        .Constructor<>()
+    VectorClass<Vector2>(state, "Vector2").Constructor<float, float>({"x", "y"});
+
+    VectorClass<Vector3>(state, "Vector3")
         .Factory(&NewVector3, {"x", "y", "z"})
-        .Field("x", &Vector3::x)
-        .Field("y", &Vector3::y)
         .Field("z", &Vector3::z)
-        .Property("magnitude", &Vector3::magnitude)
-        .Property("sqrMagnitude", &Vector3::sqrMagnitude)
-        .Property("normalized", &Vector3::normalized)
-        .StaticProperty("zero", &Vector3::zero)
-        .StaticProperty("one", &Vector3::one)
-        .StaticProperty("up", &Vector3::up)
         .StaticProperty("down", &Vector3::down)
         .StaticProperty("left", &Vector3::left)
-        .StaticProperty("right", &Vector3::right)
         .StaticProperty("forward", &Vector3::forward)
         .StaticProperty("back", &Vector3::back)
-        .Static("Dot", &Vector3::Dot, {"a", "b"})
-        .Static("Cross", &Vector3::Cross, {"a", "b"})
-        .Static("Distance", &Vector3::Distance, {"a", "b"})
-        .Static("Lerp", &Vector3::Lerp, {"a", "b", "t"})
-        .Meta("__add", [](const Vector3& a, const Vector3& b) { return a + b; })
-        .Meta("__sub", [](const Vector3& a, const Vector3& b) { return a - b; })
-        .Meta("__mul", [](const Vector3& v, float s) { return v * s; })
-        .Meta("__mul", [](float s, const Vector3& v) { return s * v; })
-        .Meta("__div", [](const Vector3& v, float s) { return v / s; })
-        .Meta("__unm", [](const Vector3& v) { return -v; })
-        .Meta("__eq", [](const Vector3& a, const Vector3& b) { return a == b; })
-        .Meta("__tostring", &Vector3Text);
+        .Static("Cross", &Vector3::Cross, {"a", "b"});
 
     state.Class<Quaternion>("Quaternion", lua::Ownership::Copied)
         .Constructor<>()
