@@ -60,25 +60,29 @@ Backend* g_backend = nullptr;
 
 enum class Pace { Unpaced, SixtyFps };
 
-// Steps frames until the request is answered; at 60 frames a second the main thread waits out
-// each frame's rest, as a game's does for the display.
-void StepUntilDone(const engine::HttpRequestHandle& handle, Pace pace) {
+// Steps frames until the request is answered, and says how many it took. At 60 frames a
+// second the main thread waits out each frame's rest, as a game's does for the display.
+int StepUntilDone(const engine::HttpRequestHandle& handle, Pace pace) {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     auto nextFrame = Clock::now();
+    int frames = 0;
     while (!handle.done()) {
         engine::PlayerLoop::Step(kFrameSeconds);
+        ++frames;
         if (pace == Pace::SixtyFps) {
             nextFrame += frame;
             std::this_thread::sleep_until(nextFrame);
         }
     }
+    return frames;
 }
 
 void Download(benchmark::State& state, Pace pace, bool toMemory) {
     engine::Log::SetConsoleEnabled(false);
     engine::World world;
+    int64_t frames = 0;
     for (auto _ : state) {
         auto request = engine::HttpRequest::Get(g_backend->url);
         if (toMemory)
@@ -86,7 +90,7 @@ void Download(benchmark::State& state, Pace pace, bool toMemory) {
         else
             request.WithDownloadFile("/dev/null");
         engine::HttpRequestHandle handle = engine::HttpClient::Send(std::move(request));
-        StepUntilDone(handle, pace);
+        frames += StepUntilDone(handle, pace);
         const engine::HttpResponse& response = handle.response();
         if (!response.ok() || response.bytesReceived != kFileSize) {
             state.SkipWithError(response.error.c_str());
@@ -96,6 +100,10 @@ void Download(benchmark::State& state, Pace pace, bool toMemory) {
             state.SetIterationTime(response.elapsedSeconds);
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
+    // Until the owner has the answer: the transfer's own frames, then the one it arrives in.
+    if (pace == Pace::SixtyFps)
+        state.counters["frames"] =
+            benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     engine::Log::SetConsoleEnabled(true);
 }
 
