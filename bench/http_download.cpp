@@ -9,7 +9,8 @@
 // a second with the main thread idle for the rest of each frame, against the unpaced run. It
 // counts the answer's own time (HttpResponse::elapsedSeconds, from Send to the last byte):
 // the main thread hears of it at the next frame's start, and that rounding up to a frame is
-// the frame rate's, not the transfer's.
+// the frame rate's, not the transfer's. (The unpaced run hears of it within microseconds,
+// which its time keeps.)
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"

@@ -90,10 +90,11 @@ HttpClient::~HttpClient() = default;
 
 HttpRequestHandle HttpClient::Start(HttpRequest request) {
     auto sentAt = HttpTransfer::Clock::now();
+    HttpNetworkThread& network = Network();
     uint64_t id = m_nextId++;
     Operation<HttpResponse> operation;
     m_requests.emplace(id, Pending{operation});
-    Network().Start(id, std::move(request), sentAt);
+    network.Start(id, std::move(request), sentAt);
     return HttpRequestHandle(weak_from_this(), id, std::move(operation));
 }
 
