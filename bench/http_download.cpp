@@ -128,19 +128,29 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
     return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
 }
 
+enum class Caller { MainThread, WorkerThread };
+
 // One easy handle for every iteration, so that it keeps its connection as the client's multi
 // handle does; a fresh /dev/null each time, as the client opens its download file.
-void BM_CurlEasy(benchmark::State& state) {
+void CurlEasyDownloads(benchmark::State& state, Caller caller) {
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, g_backend->url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, engine::HttpClient::kReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    for (auto _ : state) {
+    auto download = [easy] {
         std::FILE* sink = std::fopen("/dev/null", "wb");
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
         CURLcode code = curl_easy_perform(easy);
         std::fclose(sink);
+        return code;
+    };
+    for (auto _ : state) {
+        CURLcode code = CURLE_OK;
+        if (caller == Caller::MainThread)
+            code = download();
+        else
+            std::thread([&] { code = download(); }).join();
         curl_off_t received = 0;
         curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
         if (code != CURLE_OK || received != kFileSize) {
@@ -151,7 +161,18 @@ void BM_CurlEasy(benchmark::State& state) {
     curl_easy_cleanup(easy);
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
+
+void BM_CurlEasy(benchmark::State& state) {
+    CurlEasyDownloads(state, Caller::MainThread);
+}
 BENCHMARK(BM_CurlEasy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For reference only: the same call made on a thread of its own while the main thread waits,
+// which is where the client's transfers run; it shows what that costs libcurl itself.
+void BM_CurlEasyOnWorkerThread(benchmark::State& state) {
+    CurlEasyDownloads(state, Caller::WorkerThread);
+}
+BENCHMARK(BM_CurlEasyOnWorkerThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
