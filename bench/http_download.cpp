@@ -1,7 +1,16 @@
 // Download throughput of the engine's HTTP client: a 64 MB file from the local backend (nginx
-// on loopback), the client stepped by the frame loop as fast as it turns, against the curl
-// command line fetching the same file in the same run. Both write to /dev/null, so the ratio
-// is about moving bytes, not about the disk.
+// on loopback) written to /dev/null, so the ratios are about moving bytes, not about the disk.
+//
+// http_download_64mb: the client with the world stepped as fast as it turns, timed until the
+// main thread has the answer, against libcurl's easy API in this same process with the same
+// receive buffer: the least a download can cost through libcurl.
+//
+// http_download_paced: the same download with the world stepped as a game steps it, 60 frames
+// a second with the main thread idle for the rest of each frame, against the unpaced run. It
+// counts the answer's own time (HttpResponse::elapsedSeconds, from Send to the last byte):
+// the main thread hears of it at the next frame's start, and that rounding up to a frame is
+// the frame rate's, not the transfer's. (The unpaced run hears of it within microseconds,
+// which its time keeps.)
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
@@ -9,12 +18,15 @@
 #include "support/LocalBackend.h"
 #include "support/Ratio.h"
 
-#include <cstdlib>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int64_t kFileSize = 64LL * 1024 * 1024;
+constexpr double kFrameSeconds = 1.0 / 60;
 
 // The local backend for this run, serving the file to fetch.
 class Backend {
@@ -46,54 +59,130 @@ private:
 
 Backend* g_backend = nullptr;
 
-void Download(benchmark::State& state, bool toMemory) {
-    engine::Log::SetConsoleEnabled(false);
-    engine::World world;
-    for (auto _ : state) {
-        auto request = engine::HttpRequest::Get(g_backend->url);
-        if (!toMemory)
-            request.WithDownloadFile("/dev/null");
-        engine::HttpRequestHandle handle = engine::HttpClient::Send(std::move(request));
-        while (!handle.done())
-            engine::PlayerLoop::Step(1.0 / 60);
-        if (!handle.response().ok() || handle.response().bytesReceived != kFileSize) {
-            state.SkipWithError(handle.response().error.c_str());
-            break;
+enum class Pace { Unpaced, SixtyFps };
+
+// Steps frames until the request is answered, and says how many it took. At 60 frames a
+// second the main thread waits out each frame's rest, as a game's does for the display.
+int StepUntilDone(const engine::HttpRequestHandle& handle, Pace pace) {
+    using Clock = std::chrono::steady_clock;
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    auto nextFrame = Clock::now();
+    int frames = 0;
+    while (!handle.done()) {
+        engine::PlayerLoop::Step(kFrameSeconds);
+        ++frames;
+        if (pace == Pace::SixtyFps) {
+            nextFrame += frame;
+            std::this_thread::sleep_until(nextFrame);
         }
     }
+    return frames;
+}
+
+void Download(benchmark::State& state, Pace pace, bool toMemory) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::World world;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto request = engine::HttpRequest::Get(g_backend->url);
+        if (toMemory)
+            request.WithMaxBodyBytes(kFileSize);
+        else
+            request.WithDownloadFile("/dev/null");
+        engine::HttpRequestHandle handle = engine::HttpClient::Send(std::move(request));
+        frames += StepUntilDone(handle, pace);
+        const engine::HttpResponse& response = handle.response();
+        if (!response.ok() || response.bytesReceived != kFileSize) {
+            state.SkipWithError(response.error.c_str());
+            break;
+        }
+        if (pace == Pace::SixtyFps)
+            state.SetIterationTime(response.elapsedSeconds);
+    }
     state.SetBytesProcessed(state.iterations() * kFileSize);
+    // Until the owner has the answer: the transfer's own frames, then the one it arrives in.
+    if (pace == Pace::SixtyFps)
+        state.counters["frames"] =
+            benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     engine::Log::SetConsoleEnabled(true);
 }
 
 void BM_HttpClientDownload(benchmark::State& state) {
-    Download(state, false);
+    Download(state, Pace::Unpaced, false);
 }
 BENCHMARK(BM_HttpClientDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_HttpClientDownloadPaced(benchmark::State& state) {
+    Download(state, Pace::SixtyFps, false);
+}
+BENCHMARK(BM_HttpClientDownloadPaced)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // For reference only: the same download kept in memory.
 void BM_HttpClientDownloadToMemory(benchmark::State& state) {
-    Download(state, true);
+    Download(state, Pace::Unpaced, true);
 }
 BENCHMARK(BM_HttpClientDownloadToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CurlCommandLine(benchmark::State& state) {
+size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
+}
+
+enum class Caller { MainThread, WorkerThread };
+
+// One easy handle for every iteration, so that it keeps its connection as the client's multi
+// handle does; a fresh /dev/null each time, as the client opens its download file.
+void CurlEasyDownloads(benchmark::State& state, Caller caller) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, g_backend->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, engine::HttpClient::kReceiveBufferBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    auto download = [easy] {
+        std::FILE* sink = std::fopen("/dev/null", "wb");
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
+        CURLcode code = curl_easy_perform(easy);
+        std::fclose(sink);
+        return code;
+    };
     for (auto _ : state) {
-        if (testing_support::RunProgram({"curl", "-s", "-f", "-o", "/dev/null", g_backend->url},
-                                        "/dev/null") != 0) {
-            state.SkipWithError("curl failed");
+        CURLcode code = CURLE_OK;
+        if (caller == Caller::MainThread)
+            code = download();
+        else
+            std::thread([&] { code = download(); }).join();
+        curl_off_t received = 0;
+        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        if (code != CURLE_OK || received != kFileSize) {
+            state.SkipWithError(curl_easy_strerror(code));
             break;
         }
     }
+    curl_easy_cleanup(easy);
     state.SetBytesProcessed(state.iterations() * kFileSize);
 }
-BENCHMARK(BM_CurlCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlEasy(benchmark::State& state) {
+    CurlEasyDownloads(state, Caller::MainThread);
+}
+BENCHMARK(BM_CurlEasy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For reference only: the same call made on a thread of its own while the main thread waits,
+// which is where the client's transfers run; it shows what that costs libcurl itself.
+void BM_CurlEasyOnWorkerThread(benchmark::State& state) {
+    CurlEasyDownloads(state, Caller::WorkerThread);
+}
+BENCHMARK(BM_CurlEasyOnWorkerThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Backend backend;
     g_backend = &backend;
-    return bench::RatioRun::Main(argc, argv,
-                                 {{"http_download_64mb", "BM_HttpClientDownload/real_time",
-                                   "BM_CurlCommandLine/real_time", /*throughput=*/true}});
+    return bench::RatioRun::Main(
+        argc, argv,
+        {{"http_download_64mb", "BM_HttpClientDownload/real_time", "BM_CurlEasy/real_time",
+          /*throughput=*/true},
+         {"http_download_paced", "BM_HttpClientDownloadPaced/manual_time",
+          "BM_HttpClientDownload/real_time", /*throughput=*/true}});
 }

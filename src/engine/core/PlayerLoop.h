@@ -8,7 +8,7 @@ namespace engine {
 // Where systems outside the core (HTTP, tweens) hook into a frame.
 enum class LoopPhase {
     AfterDispatch,   // right after the main-thread dispatch
-    PostLateUpdate,  // after LateUpdate: the HTTP client's step, tweens
+    PostLateUpdate,  // after LateUpdate: tweens
 };
 
 // One frame of the current world:

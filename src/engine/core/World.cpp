@@ -58,6 +58,7 @@ World::World(Config config) {
 
 World::~World() {
     DestroyEverything();
+    m_services.clear();
     MainThread::DiscardPending();  // nothing posted for this world may run in the next one
     g_current = nullptr;
     if (!m_ownedTempDirectory.empty()) {
@@ -101,6 +102,10 @@ void World::DestroyEverything() {
     m_scenes.templates->DestroyAllRoots();
     m_scenes.pendingLoads.clear();
     m_scenes.pendingUnloads.clear();
+}
+
+void World::KeepService(std::shared_ptr<void> service) {
+    m_services.push_back(std::move(service));
 }
 
 void World::ForEachObject(const std::function<void(Object*)>& visit) const {

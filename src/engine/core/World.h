@@ -49,6 +49,11 @@ public:
     // Sends OnApplicationQuit, then destroys every scene (OnDisable/OnDestroy run).
     void Shutdown();
 
+    // Keeps a service made on first use (the HTTP client) until the world ends. Services go
+    // after the objects and before the world's posted work is dropped, so that no thread of
+    // theirs still runs or posts once the world is gone.
+    void KeepService(std::shared_ptr<void> service);
+
     void ForEachObject(const std::function<void(Object*)>& visit) const;
     size_t objectCount() const { return m_objects.size(); }
 
@@ -114,6 +119,7 @@ private:
     SceneState m_scenes;
     std::vector<HookEntry> m_hooks;
     int m_nextHookToken = 1;
+    std::vector<std::shared_ptr<void>> m_services;
     std::string m_ownedTempDirectory;
 };
 

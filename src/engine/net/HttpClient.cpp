@@ -2,24 +2,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/Settings.h"
-#include "engine/net/CurlMulti.h"
-#include "engine/net/HttpTransfer.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpNetworkThread.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace engine {
 
 namespace {
 
-// The client of the current world. The world's loop hook holds the only owning pointer, so
-// this reads as empty from the moment the world is gone.
+// The client of the current world. The world holds the only owning pointer, so this reads as
+// empty from the moment the world is gone.
 std::weak_ptr<HttpClient> g_current;
 
 std::string ConfiguredCaFile(const SettingsNode& settings) {
@@ -82,96 +79,73 @@ HttpClient& HttpClient::Instance() {
     if (auto client = g_current.lock())
         return *client;
     auto client = std::make_shared<HttpClient>(Token{});
-    PlayerLoop::AddHook(LoopPhase::PostLateUpdate, [client] { client->Step(); });
+    World::Current().KeepService(client);
     g_current = client;
     return *client;
 }
 
-HttpClient::HttpClient(Token)
-    : m_multi(std::make_unique<CurlMulti>()),
-      m_defaults(std::make_unique<const HttpDefaults>(ConfiguredDefaults())) {}
+HttpClient::HttpClient(Token) {}
 
-HttpClient::~HttpClient() {
-    for (auto& [id, transfer] : m_transfers) {
-        if (transfer->prepared())
-            curl_multi_remove_handle(m_multi->get(), transfer->easy());
-    }
-    m_transfers.clear();
-}
+HttpClient::~HttpClient() = default;
 
 HttpRequestHandle HttpClient::Start(HttpRequest request) {
+    auto sentAt = HttpTransfer::Clock::now();
+    HttpNetworkThread& network = Network();
     uint64_t id = m_nextId++;
     Operation<HttpResponse> operation;
-    auto transfer = std::make_unique<HttpTransfer>(id, std::move(request), operation);
-    if (transfer->Prepare(*m_defaults)) {
-        CURLMcode code = curl_multi_add_handle(m_multi->get(), transfer->easy());
-        if (code != CURLM_OK)
-            transfer->FailBeforeStart(curl_multi_strerror(code));
-    }
-    m_transfers.emplace(id, std::move(transfer));
+    m_requests.emplace(id, Pending{operation});
+    network.Start(id, std::move(request), sentAt);
     return HttpRequestHandle(weak_from_this(), id, std::move(operation));
 }
 
-void HttpClient::Step() {
-    if (m_transfers.empty())
-        return;
-    // Ids, not pointers: a continuation may cancel a transfer that finished in the same step.
-    std::vector<std::pair<uint64_t, CURLcode>> finished;
-    for (const auto& [id, transfer] : m_transfers) {
-        if (!transfer->prepared())
-            finished.emplace_back(id, CURLE_OK);
-    }
-    int running = 0;
-    curl_multi_perform(m_multi->get(), &running);
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi->get(), &left)) {
-        if (message->msg != CURLMSG_DONE)
-            continue;
-        HttpTransfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-        finished.emplace_back(transfer->id(), message->data.result);
-    }
-    // After the perform, so that bytes waiting in a socket count before a stall is called.
-    auto now = HttpTransfer::Clock::now();
-    for (const auto& [id, transfer] : m_transfers) {
-        bool done = std::any_of(finished.begin(), finished.end(),
-                                [id = id](const auto& entry) { return entry.first == id; });
-        if (!done && transfer->prepared() && transfer->FailIfStalled(now))
-            finished.emplace_back(id, CURLE_OK);
-    }
+// Made with the first request, so that a world which never sends one has no thread for it.
+HttpNetworkThread& HttpClient::Network() {
+    if (!m_network)
+        m_network = std::make_unique<HttpNetworkThread>(ConfiguredDefaults(), Reports());
+    return *m_network;
+}
 
-    for (const auto& [id, code] : finished) {
-        auto it = m_transfers.find(id);
-        if (it == m_transfers.end())
-            continue;
-        std::unique_ptr<HttpTransfer> transfer = std::move(it->second);
-        m_transfers.erase(it);
-        if (transfer->prepared())
-            curl_multi_remove_handle(m_multi->get(), transfer->easy());
-        HttpResponse response = transfer->Finish(code);
-        Operation<HttpResponse> operation = transfer->operation();
-        transfer.reset();  // files closed before anyone looks at them
-        try {
-            operation.CompleteNow(std::move(response));
-        } catch (const std::exception& e) {
-            // One failing continuation must not strand the others finished in this step.
-            Log::Exception(fmt::format("HttpClient: a request's continuation threw: {}", e.what()));
-        }
+// The network thread only posts: the requests, and whoever waits on them, are the main
+// thread's. What arrives for a request cancelled in the meantime finds it gone.
+HttpReports HttpClient::Reports() {
+    std::weak_ptr<HttpClient> weak = weak_from_this();
+    return {
+        [weak](uint64_t id, HttpResponse response) {
+            MainThread::Post([weak, id, response = std::move(response)]() mutable {
+                if (auto client = weak.lock())
+                    client->Finished(id, std::move(response));
+            });
+        },
+        [weak](std::vector<HttpProgress> progress) {
+            MainThread::Post([weak, progress = std::move(progress)] {
+                if (auto client = weak.lock())
+                    client->Progressed(progress);
+            });
+        },
+    };
+}
+
+void HttpClient::Finished(uint64_t id, HttpResponse response) {
+    auto node = m_requests.extract(id);
+    if (!node.empty())
+        node.mapped().operation.CompleteNow(std::move(response));
+}
+
+void HttpClient::Progressed(const std::vector<HttpProgress>& progress) {
+    for (const auto& [id, bytes] : progress) {
+        if (auto it = m_requests.find(id); it != m_requests.end())
+            it->second.bytesReceived = bytes;
     }
 }
 
 void HttpClient::Cancel(uint64_t id) {
-    auto it = m_transfers.find(id);
-    if (it == m_transfers.end())
-        return;
-    if (it->second->prepared())
-        curl_multi_remove_handle(m_multi->get(), it->second->easy());
-    m_transfers.erase(it);
+    if (m_requests.erase(id) != 0)
+        Network().Cancel(id);
 }
 
 int64_t HttpClient::BytesReceived(uint64_t id) const {
-    auto it = m_transfers.find(id);
-    return it == m_transfers.end() ? 0 : it->second->bytesReceived();
+    auto it = m_requests.find(id);
+    return it == m_requests.end() ? 0 : it->second.bytesReceived;
 }
 
 }  // namespace engine

@@ -8,20 +8,24 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
-class CurlMulti;
-class HttpTransfer;
-struct HttpDefaults;
+class HttpNetworkThread;
+struct HttpProgress;
+struct HttpReports;
 
 // The HTTP client of the current world, over libcurl's multi interface. Requests run side by
-// side without a thread of their own: the player loop's PostLateUpdate step drives every
-// transfer without blocking and completes the finished ones, whose continuations (and the
-// tasks awaiting them) then run on the main thread. Main thread only.
+// side on the client's own network thread, so a transfer moves as soon as its bytes arrive,
+// however slowly the frames come. Its progress and its answer reach the main thread through the
+// main-thread dispatch at the start of a frame, and the continuations (and the tasks awaiting
+// them) run there. Main thread only: nothing of the engine or of Lua is touched on the
+// network thread.
 //
-// The client is made on first use and lives as long as the world: its loop hook owns it, so
-// the world's end takes it down with every request still in flight, none of them called back.
+// The client is made on first use, its thread with its first request, and lives as long as the
+// world: the world keeps it, so the world's end takes it and its thread down with every
+// request still in flight, none of them called back.
 //
 // Nothing a server does can hold a request or fill memory without end: a request fails when
 // no byte has gone either way for its stall time, and a body kept in memory has a size limit
@@ -34,6 +38,10 @@ class HttpClient : public std::enable_shared_from_this<HttpClient> {
     struct Token {};
 
 public:
+    // Each transfer reads into a buffer this large: fewer, larger reads than curl's 16 KiB
+    // default take less of the network thread's time per megabyte.
+    static constexpr long kReceiveBufferBytes = 128 * 1024;
+
     static HttpClient& Instance();
     // Starts a request on the current world's client. It never completes inside this call,
     // not even when it cannot be sent (that failure arrives like any other).
@@ -42,8 +50,8 @@ public:
     }
 
     HttpRequestHandle Start(HttpRequest request);
-    // Requests started and not yet finished or cancelled.
-    size_t activeCount() const { return m_transfers.size(); }
+    // Requests started and not yet answered or cancelled.
+    size_t activeCount() const { return m_requests.size(); }
 
     explicit HttpClient(Token);
     ~HttpClient();
@@ -53,14 +61,22 @@ public:
 private:
     friend class HttpRequestHandle;
 
-    void Step();
+    // A request as the main thread sees it, until its answer arrives.
+    struct Pending {
+        Operation<HttpResponse> operation;
+        int64_t bytesReceived = 0;
+    };
+
+    HttpNetworkThread& Network();
+    HttpReports Reports();
+    void Finished(uint64_t id, HttpResponse response);
+    void Progressed(const std::vector<HttpProgress>& progress);
     void Cancel(uint64_t id);
     int64_t BytesReceived(uint64_t id) const;
 
-    std::unique_ptr<CurlMulti> m_multi;
-    std::map<uint64_t, std::unique_ptr<HttpTransfer>> m_transfers;
+    std::map<uint64_t, Pending> m_requests;
     uint64_t m_nextId = 1;
-    std::unique_ptr<const HttpDefaults> m_defaults;
+    std::unique_ptr<HttpNetworkThread> m_network;  // last, so that its thread stops first
 };
 
 }  // namespace engine

@@ -36,7 +36,7 @@ public:
     bool done() const { return m_operation.done(); }
     // The answer; only once done().
     const HttpResponse& response() const { return m_operation.result(); }
-    // Body bytes received so far (for progress displays).
+    // Body bytes received by the start of this frame (for progress displays).
     int64_t bytesReceived() const;
 
     // Runs `then` on the main thread when the answer is there (at once if it already is).
@@ -46,7 +46,9 @@ public:
     const Operation<HttpResponse>& operation() const { return m_operation; }
     auto operator co_await() const { return m_operation.operator co_await(); }
 
-    // Stops the request now; nothing is called back. Awaiting a cancelled request never ends.
+    // Stops the request; nothing is called back. Awaiting a cancelled request never ends. The
+    // network thread drops the transfer, closing its files, before it starts any request sent
+    // after this call, so a new download may take over the file at once.
     void Cancel();
     // Lets the request run to its end without an owner (an upload sent on quit); continuations
     // added before still run.

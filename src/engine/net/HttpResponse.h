@@ -34,6 +34,10 @@ struct HttpResponse {
     std::string error;
     // The request's time-out or its stall time-out ran out.
     bool timedOut = false;
+    // Seconds from Send until the request ended (the last byte in, its files closed). The
+    // owner hears of it at the next frame's start, so this is the transfer's own time, which
+    // the frame rate does not round.
+    double elapsedSeconds = 0;
     // The decoded picture of an image request that succeeded.
     std::shared_ptr<const DecodedImage> image;
 

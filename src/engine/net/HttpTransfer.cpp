@@ -1,5 +1,7 @@
 #include "engine/net/HttpTransfer.h"
 
+#include "engine/net/HttpClient.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,10 +17,6 @@ namespace engine {
 
 namespace {
 
-// Large reads: each step reads a bounded number of buffers per transfer, so a download driven
-// once per frame is paced by the buffer's size, and curl's 16 KiB default would hold it far
-// below what the link gives.
-constexpr long kReceiveBuffer = 128 * 1024;
 constexpr long kMaxRedirects = 10;
 // Reserve at most this much up front for an in-memory body of announced length.
 constexpr curl_off_t kMaxReserve = 64 * 1024 * 1024;
@@ -65,8 +63,8 @@ std::string ErrnoText() {
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(uint64_t id, HttpRequest request, Operation<HttpResponse> operation)
-    : m_id(id), m_request(std::move(request)), m_operation(std::move(operation)) {}
+HttpTransfer::HttpTransfer(uint64_t id, HttpRequest request, Clock::time_point sentAt)
+    : m_id(id), m_request(std::move(request)), m_sentAt(sentAt) {}
 
 HttpTransfer::~HttpTransfer() {
     if (m_easy)
@@ -92,8 +90,13 @@ bool HttpTransfer::Prepare(const HttpDefaults& defaults) {
     return m_prepared;
 }
 
+// In seconds as doubles: a stall time from the settings may be too large for the clock's ticks.
+double HttpTransfer::SecondsUntilStall(Clock::time_point now) const {
+    return m_stallSeconds - std::chrono::duration<double>(now - m_lastActivity).count();
+}
+
 bool HttpTransfer::FailIfStalled(Clock::time_point now) {
-    if (now - m_lastActivity < std::chrono::duration<double>(m_stallSeconds))
+    if (SecondsUntilStall(now) > 0)
         return false;
     Fail(HttpResult::NetworkError,
          fmt::format("nothing arrived for {} seconds: the server stalled", m_stallSeconds));
@@ -133,7 +136,7 @@ bool HttpTransfer::SetUp(const std::string& caFile) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.empty())
         ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str()) == CURLE_OK;
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, HttpClient::kReceiveBufferBytes);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
@@ -389,6 +392,7 @@ HttpResponse HttpTransfer::Finish(CURLcode code) {
         std::fclose(m_uploadFile);
         m_uploadFile = nullptr;
     }
+    m_response.elapsedSeconds = std::chrono::duration<double>(Clock::now() - m_sentAt).count();
     return std::move(m_response);
 }
 

@@ -3,7 +3,6 @@
 // Internal to the HTTP client: one request's libcurl easy handle with the state its callbacks
 // fill in.
 
-#include "engine/core/Operation.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
@@ -26,12 +25,13 @@ struct HttpDefaults {
 
 class HttpTransfer {
 public:
-    HttpTransfer(uint64_t id, HttpRequest request, Operation<HttpResponse> operation);
+    using Clock = std::chrono::steady_clock;
+
+    // `sentAt`: when the owner sent the request, which the answer's time counts from.
+    HttpTransfer(uint64_t id, HttpRequest request, Clock::time_point sentAt);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
-
-    using Clock = std::chrono::steady_clock;
 
     // Sets the easy handle up. False when the request cannot be sent; Finish then reports why.
     bool Prepare(const HttpDefaults& defaults);
@@ -40,6 +40,8 @@ public:
     // True once no byte has gone either way for the stall time; the transfer then fails as
     // timed out, and Finish reports it whatever curl says.
     bool FailIfStalled(Clock::time_point now);
+    // How long FailIfStalled will still say no if nothing moves (below 0 once it says yes).
+    double SecondsUntilStall(Clock::time_point now) const;
     // Builds the answer once curl has finished the transfer with `code` (or Prepare failed),
     // and closes the files it used.
     HttpResponse Finish(CURLcode code);
@@ -47,7 +49,6 @@ public:
     uint64_t id() const { return m_id; }
     CURL* easy() const { return m_easy; }
     bool prepared() const { return m_prepared; }
-    const Operation<HttpResponse>& operation() const { return m_operation; }
     int64_t bytesReceived() const { return m_response.bytesReceived; }
 
 private:
@@ -72,7 +73,7 @@ private:
 
     uint64_t m_id;
     HttpRequest m_request;
-    Operation<HttpResponse> m_operation;
+    Clock::time_point m_sentAt;
     double m_stallSeconds = 0;
     uint64_t m_memoryBodyLimit = 0;  // for a body kept in memory when the request sets none
     CURL* m_easy = nullptr;

@@ -6,7 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 using namespace engine;
 using testing_support::PatternBytes;
@@ -255,6 +257,21 @@ TEST_F(HttpClientTest, FiftyRequestsRunSideBySide) {
         EXPECT_TRUE(r.body == big.substr(i * 20000, 20000));
     }
     EXPECT_EQ(HttpClient::Instance().activeCount(), 0u);
+}
+
+TEST_F(HttpClientTest, RequestsGoOutWithoutWaitingForAFrame) {
+    std::promise<void> asked;
+    testing_support::RawServer server([&](std::string_view) {
+        asked.set_value();
+        return testing_support::RawServer::Whole("answered");
+    });
+    HttpRequestHandle handle = HttpClient::Send(HttpRequest::Get(server.Url("/")));
+    // No frame is stepped while the request travels; the wait's cap only keeps a fault from
+    // hanging the run.
+    ASSERT_EQ(asked.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_FALSE(handle.done()) << "answers reach the owner in a frame";
+    ASSERT_TRUE(StepUntil([&] { return handle.done(); }));
+    EXPECT_EQ(handle.response().body, "answered");
 }
 
 TEST_F(HttpClientTest, RequestsThatCannotBeSentFailOnALaterFrame) {

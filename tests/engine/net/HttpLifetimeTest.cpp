@@ -10,6 +10,8 @@
 using namespace engine;
 using testing_support::LocalBackend;
 using testing_support::PatternBytes;
+using testing_support::RawServer;
+using testing_support::ReadWholeFile;
 using testing_support::StepUntil;
 
 namespace {
@@ -131,6 +133,27 @@ TEST_F(HttpLifetimeTest, CancelStopsAtOnceAndMovingKeepsTheClaim) {
     }
     ASSERT_TRUE(StepUntil([&] { return detachedDone; }));
     EXPECT_EQ(backend().ReadFile("bucket/quit/Log.zip"), "z");
+}
+
+TEST_F(HttpLifetimeTest, ACancelledDownloadLeavesItsFileToTheNextRequest) {
+    auto target =
+        (std::filesystem::path(Application::persistentDataPath()) / "package.bin").string();
+    RawServer endless([](std::string_view) { return RawServer::Endless(); });
+    // The limit only bounds the file should the cancel fail to stop the download; it is far
+    // more than arrives before the cancel.
+    HttpRequestHandle first = HttpClient::Send(
+        HttpRequest::Get(endless.Url("/")).WithDownloadFile(target).WithMaxBodyBytes(256 << 20));
+    ASSERT_TRUE(StepUntil([&] { return first.bytesReceived() > 0; }));
+    // At once, while bytes still pour in for the cancelled download: not one of them may land
+    // in the file once the next request has it.
+    first.Cancel();
+    std::string other = PatternBytes(5000, 11);
+    backend().WriteFile("content/other.bin", other);
+    HttpResponse r =
+        Fetch(HttpRequest::Get(backend().Url("/content/other.bin")).WithDownloadFile(target));
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(std::filesystem::file_size(target), other.size());
+    EXPECT_TRUE(ReadWholeFile(target) == other);
 }
 
 // No fixture world here: this test ends its own world with requests still in flight.
