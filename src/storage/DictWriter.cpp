@@ -19,7 +19,7 @@ DictWriter::DictWriter(std::string path) : m_path(std::move(path)) {
         DictFile::Fail(DictFile::kReadPrefix, m_path, std::strerror(error));
         return;
     }
-    m_buffer = std::make_unique<char[]>(kBufferSize);
+    m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 DictWriter::~DictWriter() {
