@@ -198,8 +198,7 @@ BENCHMARK(BM_JsonDecode_CApi)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Manually timed benchmarks carry this suffix in their names.
-    auto timed = [](const char* name) { return std::string(name) + "/manual_time"; };
+    auto timed = BestBatch::Reported;
     return bench::RatioRun::Main(
         argc, argv,
         {{"json_decode", timed("BM_JsonDecode_Lua"), timed("BM_JsonDecode_RapidJson")},

@@ -130,8 +130,7 @@ BENCHMARK(BM_LuaToHost_Raw)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Manually timed benchmarks carry this suffix in their names.
-    auto timed = [](const char* name) { return std::string(name) + "/manual_time"; };
+    auto timed = BestBatch::Reported;
     return bench::RatioRun::Main(
         argc, argv,
         {{"lua_call_host_to_lua", timed("BM_HostToLua_Function"), timed("BM_HostToLua_Raw")},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace bench {
 
@@ -26,6 +27,11 @@ public:
                 best = std::min(best, TimeAtDepth(batch * kStackStep, work));
             bench.SetIterationTime(best * kBatches);
         }
+    }
+
+    // The name a benchmark timed this way reports under (a RatioRun pair names it so).
+    static std::string Reported(const char* benchmark) {
+        return std::string(benchmark) + "/manual_time";
     }
 
 private:
