@@ -36,7 +36,7 @@ public:
         bool throughput = false;  // report baseline time over project time instead
     };
 
-    static constexpr int kRepetitions = 5;
+    static constexpr int kRepetitions = 9;
 
     static int Main(int argc, char** argv, const std::vector<Pair>& pairs) {
         std::vector<char*> arguments(argv, argv + argc);
