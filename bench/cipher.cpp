@@ -1,5 +1,6 @@
 // The block string cipher against OpenSSL's DES-ECB over the same bytes, and a save and load of
-// an enciphered dictionary against writing and reading its bytes with plain stdio.
+// an enciphered dictionary against writing and reading its bytes with plain stdio, on the wall
+// clock: both wait on the file system, which the CPU time of the thread does not show.
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -93,7 +94,7 @@ void BM_DictSerializeCreate10k(benchmark::State& state) {
         benchmark::DoNotOptimize(dict.get());
     }
 }
-BENCHMARK(BM_DictSerializeCreate10k);
+BENCHMARK(BM_DictSerializeCreate10k)->UseRealTime();
 
 void BM_PlainWriteRead10k(benchmark::State& state) {
     DictionaryWorld setup;
@@ -113,7 +114,7 @@ void BM_PlainWriteRead10k(benchmark::State& state) {
         benchmark::DoNotOptimize(read.data());
     }
 }
-BENCHMARK(BM_PlainWriteRead10k);
+BENCHMARK(BM_PlainWriteRead10k)->UseRealTime();
 
 }  // namespace
 
@@ -121,5 +122,6 @@ int main(int argc, char** argv) {
     return bench::RatioRun::Main(
         argc, argv,
         {{"encrypt_4k_vs_openssl_des", "BM_EncryptionHandlerEncrypt4k", "BM_OpenSslDesEcb4k", true},
-         {"dict_roundtrip_10k", "BM_DictSerializeCreate10k", "BM_PlainWriteRead10k"}});
+         {"dict_roundtrip_10k", "BM_DictSerializeCreate10k/real_time",
+          "BM_PlainWriteRead10k/real_time"}});
 }

@@ -1,5 +1,6 @@
 // The frame loop's cost per component: PlayerLoop::Step over components whose only callback
-// is an empty Update, against a plain loop making the same number of virtual calls.
+// is an empty Update, against a plain loop making the same number of virtual calls on objects
+// whose type the compiler cannot know.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,10 +24,22 @@ struct Plain {
     virtual ~Plain() = default;
     virtual void Update() = 0;
 };
-// Not inlined, so the compiler cannot fold the baseline's calls away.
+// Two implementations, one of which is picked at run time: with a single one the optimiser
+// (with link-time optimisation, which sees every class) turns the virtual call into a direct
+// call of an empty function, and the baseline stops loading the objects at all.
 struct PlainEmpty : Plain {
-    __attribute__((noinline)) void Update() override { benchmark::ClobberMemory(); }
+    void Update() override {}
 };
+struct PlainCounting : Plain {
+    void Update() override { ++calls; }
+    int calls = 0;
+};
+
+std::unique_ptr<Plain> MakePlain(bool counting) {
+    if (counting)
+        return std::make_unique<PlainCounting>();
+    return std::make_unique<PlainEmpty>();
+}
 
 void BM_PlayerLoopStep(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
@@ -43,15 +56,15 @@ void BM_PlayerLoopStep(benchmark::State& state) {
 BENCHMARK(BM_PlayerLoopStep);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
+    // Hidden from the optimiser, and always false: every object is empty, as the engine's are.
+    bool counting = false;
+    benchmark::DoNotOptimize(counting);
     std::vector<std::unique_ptr<Plain>> objects;
     for (int i = 0; i < kComponents; ++i)
-        objects.push_back(std::make_unique<PlainEmpty>());
+        objects.push_back(MakePlain(counting));
     for (auto _ : state) {
-        for (auto& object : objects) {
-            Plain* target = object.get();
-            benchmark::DoNotOptimize(target);
-            target->Update();
-        }
+        for (auto& object : objects)
+            object->Update();
     }
 }
 BENCHMARK(BM_PlainVirtualLoop);

@@ -1,9 +1,10 @@
 // The Lua host's cost over a plain Lua state doing the same work:
 //   host_startup_2000  LuaManager::Initialize to "Start" with 2,000 enciphered modules of about
 //                      5 KB, all required by the entry script (preloads of the scripts and the
-//                      six data tables, deciphering, the bound API), against luaL_newstate +
-//                      luaL_openlibs requiring the same 2,000 plain files from disk with the
-//                      standard loader and calling Awake and Start;
+//                      six data tables, deciphering, the bound API), against a plain state
+//                      (with the allocator every lua::State has) + luaL_openlibs requiring
+//                      the same 2,000 plain files from disk with the standard loader and
+//                      calling Awake and Start;
 //   host_frame_relay   a frame (PlayerLoop::Step) of a world with the started host relaying to
 //                      an empty "LuaUpdate", against a frame of the same world shape whose one
 //                      component calls that function through the raw C API (lua_rawgeti +
@@ -17,6 +18,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/lua/BlockPool.h"
 #include "engine/lua/State.h"
 #include "host/GameContentTypes.h"
 #include "host/LuaManager.h"
@@ -182,7 +184,7 @@ void BM_HostStartup(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
 }
-BENCHMARK(BM_HostStartup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_HostStartup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 bool CallGlobal(lua_State* L, const char* name) {
     lua_getglobal(L, name);
@@ -193,7 +195,9 @@ void BM_PlainStartup(benchmark::State& state) {
     Fixture& fixture = TheFixture();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        lua_State* L = luaL_newstate();
+        // The allocator every lua::State has, so that the ratio shows the loader alone.
+        lua::detail::BlockPool pool;
+        lua_State* L = lua_newstate(lua::detail::BlockPool::LuaAlloc, &pool);
         luaL_openlibs(L);
         lua_getglobal(L, "package");
         std::string path = (fixture.plain / "?.lua").string();
@@ -213,7 +217,7 @@ void BM_PlainStartup(benchmark::State& state) {
         lua_close(L);
     }
 }
-BENCHMARK(BM_PlainStartup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_PlainStartup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_HostFrame(benchmark::State& state) {
     if (!TheFixture().error.empty()) {
@@ -290,8 +294,8 @@ BENCHMARK(BM_RawFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions
 
 int main(int argc, char** argv) {
     return bench::RatioRun::Main(argc, argv,
-                                 {{"host_startup_2000", "BM_HostStartup/iterations:10/manual_time",
-                                   "BM_PlainStartup/iterations:10/manual_time"},
+                                 {{"host_startup_2000", "BM_HostStartup/iterations:3/manual_time",
+                                   "BM_PlainStartup/iterations:3/manual_time"},
                                   {"host_frame_relay", "BM_HostFrame/min_time:0.100/repeats:15",
                                    "BM_RawFrame/min_time:0.100/repeats:15"}});
 }

@@ -5,20 +5,24 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
+// The key is laid over the text one key length at a time: the inner loop never wraps, so the
+// compiler makes it vector XORs (every script of the game goes through here at start-up).
 template <typename Out, typename In>
 Out Apply(const In& source) {
     const std::string key = Crypt::Key();
     Out out(source.size(), 0);
-    size_t j = 0;
-    for (size_t i = 0; i < source.size(); ++i) {
-        out[i] = static_cast<typename Out::value_type>(static_cast<uint8_t>(source[i]) ^
-                                                       static_cast<uint8_t>(key[j]));
-        if (++j == key.size())
-            j = 0;
+    const auto* from = reinterpret_cast<const uint8_t*>(source.data());
+    const auto* mask = reinterpret_cast<const uint8_t*>(key.data());
+    auto* to = reinterpret_cast<uint8_t*>(out.data());
+    for (size_t start = 0; start < source.size(); start += key.size()) {
+        const size_t count = std::min(key.size(), source.size() - start);
+        for (size_t k = 0; k < count; ++k)
+            to[start + k] = from[start + k] ^ mask[k];
     }
     return out;
 }

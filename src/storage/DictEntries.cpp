@@ -1,6 +1,7 @@
 #include "storage/DictEntries.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -11,12 +12,12 @@ constexpr size_t kMinMerge = 256;          // out-of-order keys kept in the tree
 DictEntries::DictEntries() : m_recent(Compare{this}) {}
 
 uint64_t DictEntries::Prefix(std::string_view bytes) {
-    unsigned char head[8] = {};
-    if (!bytes.empty())
-        std::memcpy(head, bytes.data(), bytes.size() < 8 ? bytes.size() : 8);
     uint64_t prefix = 0;
-    for (unsigned char b : head)
-        prefix = (prefix << 8) | b;  // compiles to a byte swap
+    if (!bytes.empty())
+        std::memcpy(&prefix, bytes.data(), bytes.size() < 8 ? bytes.size() : 8);
+    // The first byte the most significant: one byte swap where the machine is little-endian.
+    if constexpr (std::endian::native == std::endian::little)
+        prefix = __builtin_bswap64(prefix);
     return prefix;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,10 +23,10 @@ public:
 
     int32_t ReadInt32() {
         Need(4, "a 32-bit integer");
-        const char* p = m_bytes.data() + m_position;
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i)
-            value = (value << 8) | static_cast<uint8_t>(p[i]);
+        uint32_t value = 0;  // little-endian in the file
+        std::memcpy(&value, m_bytes.data() + m_position, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            value = __builtin_bswap32(value);
         m_position += 4;
         return static_cast<int32_t>(value);
     }

@@ -19,7 +19,7 @@ DictWriter::DictWriter(std::string path) : m_path(std::move(path)) {
         DictFile::LogFailure(DictFile::kReadPrefix, m_path, message);
         return;
     }
-    m_buffer = std::make_unique<char[]>(kBufferSize);
+    m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 void DictWriter::Flush() {

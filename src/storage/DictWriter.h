@@ -2,6 +2,7 @@
 
 #include "engine/platform/AtomicFile.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -24,14 +25,16 @@ public:
 
     bool isOpen() const { return m_file.has_value(); }
     void WriteInt32(int32_t value) {
-        auto bits = static_cast<uint32_t>(value);
-        char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8),
-                         static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
+        auto bits = static_cast<uint32_t>(value);  // little-endian in the file
+        if constexpr (std::endian::native == std::endian::big)
+            bits = __builtin_bswap32(bits);
+        char bytes[4];
+        std::memcpy(bytes, &bits, 4);
         WriteBytes(std::string_view(bytes, 4));
     }
     void WriteBytes(std::string_view bytes) {
         if (bytes.size() <= kBufferSize - m_used && m_file) {
-            std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
+            CopySmallOrLarge(m_buffer.get() + m_used, bytes.data(), bytes.size());
             m_used += bytes.size();
         } else {
             WriteSlow(bytes);
@@ -55,6 +58,21 @@ public:
 
 private:
     static constexpr size_t kBufferSize = 64 * 1024;
+
+    // Keys and values are mostly a few bytes, and a call to memcpy for each would cost more
+    // than the copy: up to 16 bytes go as two fixed-size copies that may overlap, which the
+    // compiler makes plain loads and stores.
+    static void CopySmallOrLarge(char* to, const char* from, size_t size) {
+        if (size >= 8 && size <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
 
     void WriteSlow(std::string_view bytes);
     void Flush();

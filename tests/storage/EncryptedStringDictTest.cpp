@@ -4,6 +4,7 @@
 #include "storage/EncryptionHandler.h"
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -40,6 +41,26 @@ TEST_F(EncryptedStringDictTest, PlainFileBytesAreVersionThenLengthPrefixedRecord
     dict->Set("bc", "xyz");
     dict->Serialize();
     EXPECT_EQ(ReadFile("d.dat"), I32(1) + Record("a", "1") + Record("bc", "xyz"));
+}
+
+// The writer copies short keys and values in pieces that may overlap: every length up to well
+// past those pieces must land byte for byte.
+TEST_F(EncryptedStringDictTest, KeysAndValuesOfEveryShortLengthAreWrittenByteForByte) {
+    const std::string digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+    auto dict = EncryptedStringDict::Create("d.dat", false);
+    std::map<std::string, std::string> expected;  // byte-wise key order, as the file has it
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string key =
+            std::string(1, static_cast<char>('A' + length)) + digits.substr(1, length - 1);
+        std::string value = digits.substr(digits.size() - length);
+        dict->Set(key, value);
+        expected[key] = value;
+    }
+    dict->Serialize();
+    std::string file = I32(1);
+    for (const auto& [key, value] : expected)
+        file += Record(key, value);
+    EXPECT_EQ(ReadFile("d.dat"), file);
 }
 
 TEST_F(EncryptedStringDictTest, EncipheredFileHoldsOnlyCipherTextAndReadsBack) {

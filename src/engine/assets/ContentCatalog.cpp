@@ -8,6 +8,7 @@
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <cstring>
 #include <iterator>
 
 namespace engine {
@@ -214,14 +215,22 @@ private:
     };
     enum class RootField : uint8_t { Version, Assets, Other };
 
+    // Compares of a known length, which the compiler makes a word compare or two instead of a
+    // call: every member of every entry comes through here.
+    template <size_t N>
+    static bool Is(std::string_view text, const char (&known)[N]) {
+        return text.size() == N - 1 && std::memcmp(text.data(), known, N - 1) == 0;
+    }
     static Field FieldOf(std::string_view name) {
-        static constexpr std::string_view kNames[] = {"key",  "guid",   "type",   "file",
-                                                      "size", "sha256", "labels", "deps"};
-        for (uint8_t i = 0; i < std::size(kNames); ++i) {
-            if (name == kNames[i])
-                return static_cast<Field>(i);
-        }
-        return kOther;
+        return Is(name, "key")      ? kKey
+               : Is(name, "guid")   ? kGuid
+               : Is(name, "type")   ? kType
+               : Is(name, "file")   ? kFile
+               : Is(name, "size")   ? kSize
+               : Is(name, "sha256") ? kSha256
+               : Is(name, "labels") ? kLabels
+               : Is(name, "deps")   ? kDeps
+                                    : kOther;
     }
 
     bool EntryString(std::string_view value) {
@@ -382,12 +391,12 @@ bool ContentCatalog::Build(std::string* error) {
     if (!handler.Finished())
         return fail("the catalog is not a JSON object");
 
-    m_byKey.reserve(m_entries.size());
-    m_byGuid.reserve(m_entries.size());
+    m_byKey.Reserve(m_entries.size());
+    m_byGuid.Reserve(m_entries.size());
     for (const CatalogEntry& entry : m_entries) {
-        if (!m_byKey.emplace(entry.key, entry.index).second)
+        if (!m_byKey.Add(entry.key))
             return fail(fmt::format("assets[{}]: duplicate key '{}'", entry.index, entry.key));
-        if (!m_byGuid.emplace(entry.guid, entry.index).second)
+        if (!m_byGuid.Add(entry.guid))
             return fail(fmt::format("assets[{}]: duplicate guid '{}'", entry.index, entry.guid));
         for (uint32_t l = 0; l < entry.labelCount; ++l) {
             auto& list = m_byLabel[m_labels[entry.labelBegin + l]];
@@ -401,12 +410,12 @@ bool ContentCatalog::Build(std::string* error) {
     for (const CatalogEntry& entry : m_entries) {
         for (uint32_t d = 0; d < entry.depCount; ++d) {
             std::string_view guid = depGuids[entry.depBegin + d];
-            auto it = m_byGuid.find(guid);
-            if (it == m_byGuid.end()) {
+            auto dep = m_byGuid.Find(guid);
+            if (!dep) {
                 return fail(fmt::format("assets[{}] ({}): dependency {} is not in the catalog",
                                         entry.index, entry.key, guid));
             }
-            m_deps.push_back(it->second);
+            m_deps.push_back(*dep);
         }
     }
     // Loads wait for their dependencies, so a cycle would wait forever: refuse it here.
@@ -441,13 +450,13 @@ bool ContentCatalog::Build(std::string* error) {
 }
 
 const CatalogEntry* ContentCatalog::FindKey(std::string_view key) const {
-    auto it = m_byKey.find(key);
-    return it == m_byKey.end() ? nullptr : &m_entries[it->second];
+    auto place = m_byKey.Find(key);
+    return place ? &m_entries[*place] : nullptr;
 }
 
 const CatalogEntry* ContentCatalog::FindGuid(std::string_view guid) const {
-    auto it = m_byGuid.find(guid);
-    return it == m_byGuid.end() ? nullptr : &m_entries[it->second];
+    auto place = m_byGuid.Find(guid);
+    return place ? &m_entries[*place] : nullptr;
 }
 
 std::span<const uint32_t> ContentCatalog::WithLabel(std::string_view label) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/AssetType.h"
+#include "engine/assets/TextIndex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,8 +76,8 @@ private:
     std::vector<CatalogEntry> m_entries;
     std::vector<std::string_view> m_labels;
     std::vector<uint32_t> m_deps;
-    std::unordered_map<std::string_view, uint32_t> m_byKey;
-    std::unordered_map<std::string_view, uint32_t> m_byGuid;
+    TextIndex m_byKey;   // places are entry numbers
+    TextIndex m_byGuid;  // places are entry numbers
     std::unordered_map<std::string_view, std::vector<uint32_t>> m_byLabel;
 };
 

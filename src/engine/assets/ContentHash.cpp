@@ -4,7 +4,6 @@
 
 #include <openssl/evp.h>
 
-#include <array>
 #include <cstdint>
 #include <stdexcept>
 
@@ -19,19 +18,17 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 bool IsLowerHex(std::string_view text, size_t length) {
-    // A table and no early exit: catalogs check two of these per entry, tens of thousands.
-    static constexpr auto kHex = [] {
-        std::array<uint8_t, 256> table{};
-        for (char c : std::string_view("0123456789abcdef"))
-            table[static_cast<unsigned char>(c)] = 1;
-        return table;
-    }();
+    // Range checks and no early exit, which the compiler turns into vector compares: catalogs
+    // check two of these per entry, tens of thousands.
     if (text.size() != length)
         return false;
-    unsigned all = 1;
-    for (char c : text)
-        all &= kHex[static_cast<unsigned char>(c)];
-    return all != 0;
+    unsigned bad = 0;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        bad |= static_cast<unsigned>(static_cast<unsigned char>(byte - '0') > 9 &&
+                                     static_cast<unsigned char>(byte - 'a') > 5);
+    }
+    return bad == 0;
 }
 
 }  // namespace engine

@@ -28,6 +28,13 @@ public:
     void StopAllCoroutines();
     bool HasRunningTasks() const { return !m_tasks.empty(); }
 
+    static void* operator new(size_t size) {
+        return ComponentPool::Allocate(size, ComponentPool::kBehaviours);
+    }
+    static void operator delete(void* block, size_t size) noexcept {
+        ComponentPool::Release(block, size, ComponentPool::kBehaviours);
+    }
+
 protected:
     Behaviour() = default;
     Behaviour(const Behaviour& other) : Component(other), m_enabled(other.m_enabled) {}

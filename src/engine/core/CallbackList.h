@@ -23,21 +23,23 @@ public:
         } else {
             auto pending =
                 std::find_if(m_pending.begin(), m_pending.end(),
-                             [behaviour](const Slot& s) { return s.behaviour == behaviour; });
+                             [behaviour](const Pending& p) { return p.behaviour == behaviour; });
             if (pending != m_pending.end()) {
                 m_pending.erase(pending);
                 return;
             }
         }
-        auto slot = std::lower_bound(m_slots.begin(), m_slots.end(), id,
-                                     [](const Slot& s, int value) { return s.id < value; });
-        if (slot != m_slots.end() && slot->id == id && slot->behaviour == behaviour) {
-            slot->behaviour = nullptr;
-            ++m_holes;
-            // Dead slots go once they are half the list, so removals stay cheap on average.
-            if (m_walking == 0 && m_holes * 2 > m_slots.size())
-                Compact();
-        }
+        auto found = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+        if (found == m_ids.end() || *found != id)
+            return;
+        Behaviour*& slot = m_behaviours[static_cast<size_t>(found - m_ids.begin())];
+        if (slot != behaviour)
+            return;
+        slot = nullptr;
+        ++m_holes;
+        // Dead slots go once they are half the list, so removals stay cheap on average.
+        if (m_walking == 0 && m_holes * 2 > m_ids.size())
+            Compact();
     }
 
     // Calls `call` for each behaviour present when the pass began and still present.
@@ -45,18 +47,18 @@ public:
     void ForEach(Call&& call) {
         Merge();
         ++m_walking;
-        const size_t count = m_slots.size();
+        const size_t count = m_behaviours.size();
         for (size_t i = 0; i < count; ++i) {
-            if (Behaviour* behaviour = m_slots[i].behaviour)
+            if (Behaviour* behaviour = m_behaviours[i])
                 call(*behaviour);
         }
         --m_walking;
     }
 
 private:
-    struct Slot {
+    struct Pending {
         int id;
-        Behaviour* behaviour;  // null once it left; the slot goes at the next merge
+        Behaviour* behaviour;
     };
 
     void Merge() {
@@ -69,23 +71,48 @@ private:
     void Compact() {
         if (m_holes == 0)
             return;
-        std::erase_if(m_slots, [](const Slot& s) { return s.behaviour == nullptr; });
+        size_t kept = 0;
+        for (size_t i = 0; i < m_ids.size(); ++i) {
+            if (m_behaviours[i] != nullptr) {
+                m_ids[kept] = m_ids[i];
+                m_behaviours[kept] = m_behaviours[i];
+                ++kept;
+            }
+        }
+        m_ids.resize(kept);
+        m_behaviours.resize(kept);
         m_holes = 0;
     }
 
+    // The pending ones into their places by id, merged from the back so nothing moves twice.
     void MergePending() {
         if (m_pending.empty())
             return;
-        auto byId = [](const Slot& a, const Slot& b) { return a.id < b.id; };
-        std::sort(m_pending.begin(), m_pending.end(), byId);
-        auto middle = static_cast<std::ptrdiff_t>(m_slots.size());
-        m_slots.insert(m_slots.end(), m_pending.begin(), m_pending.end());
+        std::sort(m_pending.begin(), m_pending.end(),
+                  [](const Pending& a, const Pending& b) { return a.id < b.id; });
+        size_t old = m_ids.size();
+        size_t total = old + m_pending.size();
+        m_ids.resize(total);
+        m_behaviours.resize(total);
+        size_t from = old, added = m_pending.size();
+        for (size_t to = total; added > 0; --to) {
+            if (from > 0 && m_ids[from - 1] > m_pending[added - 1].id) {
+                --from;
+                m_ids[to - 1] = m_ids[from];
+                m_behaviours[to - 1] = m_behaviours[from];
+            } else {
+                --added;
+                m_ids[to - 1] = m_pending[added].id;
+                m_behaviours[to - 1] = m_pending[added].behaviour;
+            }
+        }
         m_pending.clear();
-        std::inplace_merge(m_slots.begin(), m_slots.begin() + middle, m_slots.end(), byId);
     }
 
-    std::vector<Slot> m_slots;
-    std::vector<Slot> m_pending;
+    // Side by side rather than as pairs: a pass reads only the behaviours, half the memory.
+    std::vector<int> m_ids;                // ascending
+    std::vector<Behaviour*> m_behaviours;  // null once it left; the slot goes at the next merge
+    std::vector<Pending> m_pending;
     size_t m_holes = 0;
     int m_walking = 0;
 };

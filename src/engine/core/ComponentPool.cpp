@@ -37,7 +37,7 @@ struct SizeClass {
 };
 
 struct Pools {
-    std::array<SizeClass, kLargest / kGranule> classes;
+    std::array<std::array<SizeClass, kLargest / kGranule>, ComponentPool::kLaneCount> lanes;
     std::vector<std::unique_ptr<char[]>> chunks;  // kept for the life of the process
 };
 
@@ -52,10 +52,10 @@ size_t ClassOf(size_t size) {
 
 }  // namespace
 
-void* ComponentPool::Allocate(size_t size) {
+void* ComponentPool::Allocate(size_t size, Lane lane) {
     if (!kPooled || size == 0 || size > kLargest)
         return ::operator new(size);
-    SizeClass& cls = ThePools().classes[ClassOf(size)];
+    SizeClass& cls = ThePools().lanes[lane][ClassOf(size)];
     if (cls.free != nullptr) {
         FreeBlock* block = cls.free;
         cls.free = block->next;
@@ -72,14 +72,14 @@ void* ComponentPool::Allocate(size_t size) {
     return block;
 }
 
-void ComponentPool::Release(void* block, size_t size) noexcept {
+void ComponentPool::Release(void* block, size_t size, Lane lane) noexcept {
     if (block == nullptr)
         return;
     if (!kPooled || size == 0 || size > kLargest) {
         ::operator delete(block);
         return;
     }
-    SizeClass& cls = ThePools().classes[ClassOf(size)];
+    SizeClass& cls = ThePools().lanes[lane][ClassOf(size)];
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = cls.free;
     cls.free = freed;

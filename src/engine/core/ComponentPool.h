@@ -11,8 +11,12 @@ namespace engine {
 // blocks, so use-after-free is still caught.
 class ComponentPool {
 public:
-    static void* Allocate(size_t size);
-    static void Release(void* block, size_t size) noexcept;
+    // Behaviours, which the frame passes walk, come from blocks of their own: between two of
+    // them there is no Transform or other component that a pass would step over.
+    enum Lane { kComponents, kBehaviours, kLaneCount };
+
+    static void* Allocate(size_t size, Lane lane = kComponents);
+    static void Release(void* block, size_t size, Lane lane = kComponents) noexcept;
 };
 
 }  // namespace engine
