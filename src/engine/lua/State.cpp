@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/lua/Callable.h"
+#include "engine/lua/HostCall.h"
 #include "engine/lua/StackGuard.h"
 #include "engine/lua/StateCore.h"
 
@@ -17,9 +18,6 @@
 namespace lua {
 
 namespace detail {
-
-int TracebackHandler(lua_State* L);
-void LogLuaError(std::string_view context, const std::string& full);
 
 namespace {
 
