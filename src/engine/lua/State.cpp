@@ -275,7 +275,7 @@ Ref State::Global(std::string_view name) {
     return global;
 }
 
-void State::Tick() {
+void State::Housekeep() {
     detail::ReleasePending(*m_core);
     // Help the collector along only when the scripts have allocated since the last tick: on a
     // quiet heap a forced step finishes a whole cycle every frame, which costs far more than

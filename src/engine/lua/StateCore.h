@@ -15,7 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-// The state's own bookkeeping, shared by the binding's sources (not part of the public API).
+// The state's own bookkeeping, shared by the binding's sources and the inline parts of State
+// (not part of the public API).
 namespace lua::detail {
 
 // What a collected proxy held, waiting for State::Tick to release it.
