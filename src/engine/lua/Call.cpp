@@ -13,8 +13,7 @@
 
 namespace lua::detail {
 
-// The message handler of every protected call: the error as text, then the traceback. Plain
-// C-style code, so an error inside it (out of memory) may unwind freely.
+// Plain C-style code, so an error inside it (out of memory) may unwind freely.
 int TracebackHandler(lua_State* L) {
     const char* message = lua_tostring(L, 1);
     if (!message) {
@@ -96,86 +95,6 @@ std::string IntegerTypeName(size_t size, bool isSigned) {
 void ReserveOrThrow(lua_State* L, int extra) {
     if (!lua_checkstack(L, extra))
         throw ConversionError("Lua stack overflow (nesting too deep)");
-}
-
-// --- calls from the host into Lua
-
-namespace {
-
-// The reasons a call is not made, out of the way of the hot path.
-[[gnu::cold, gnu::noinline]] void Refuse(const std::string& what, const char* reason) {
-    engine::Log::Error("Lua call '{}' failed: {}", what.empty() ? "callback" : what, reason);
-}
-
-[[gnu::cold, gnu::noinline]] void NotDefined(const std::string& what) {
-    engine::Log::Error("Lua function '{}' is not defined", what.empty() ? "?" : what);
-}
-
-[[gnu::cold, gnu::noinline]] void TooDeep(const std::string& what) {
-    engine::Log::Error(
-        "Lua error in '{}': calls nested deeper than {} (a runaway recursion between scripts and "
-        "the host?)",
-        what.empty() ? "?" : what, kMaxCallDepth);
-}
-
-[[gnu::cold, gnu::noinline]] void LogCallError(lua_State* L, const std::string& what) {
-    const char* message = lua_tostring(L, -1);
-    LogLuaError(fmt::format("'{}'", what.empty() ? "callback" : what), message ? message : "?");
-}
-
-}  // namespace
-
-bool ProtectedCall(const Ref& function, const std::string& what, int argumentCount,
-                   const CallSteps& steps) {
-    Link* link = function.link();
-    if (!link) {
-        NotDefined(what);
-        return false;
-    }
-    lua_State* L = link->L;
-    if (!L)
-        return false;  // its state is gone: callbacks are dropped with it
-    if (link->callDepth >= kMaxCallDepth) {
-        TooDeep(what);
-        return false;
-    }
-    const int top = lua_gettop(L);
-    // Within LUA_MINSTACK slots of the frame's base, room is guaranteed.
-    if (top + argumentCount + 3 > LUA_MINSTACK && !lua_checkstack(L, argumentCount + 3)) {
-        Refuse(what, "stack overflow");
-        return false;
-    }
-    // Calls from the top level find the state's resident handler at the bottom of the stack;
-    // calls from inside a bound function bring their own.
-    int handler = 1;
-    if (lua_tocfunction(L, 1) != TracebackHandler) {
-        lua_pushcfunction(L, TracebackHandler);
-        handler = top + 1;
-    }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, function.registryIndex());
-    ++link->callDepth;
-    bool ok = false;
-    bool called = false;
-    try {
-        steps.push(L, steps.arguments);
-        called = true;
-        if (lua_pcall(L, argumentCount, steps.read ? 1 : 0, handler) == LUA_OK) [[likely]] {
-            if (steps.read)
-                steps.read(L, steps.result);
-            ok = true;
-        } else {
-            LogCallError(L, what);
-        }
-    } catch (const std::exception& e) {
-        Refuse(what,
-               fmt::format("{}: {}", called ? "bad result" : "bad argument", e.what()).c_str());
-        ok = false;
-    }
-    // A call without results from the top level leaves nothing behind.
-    if (!ok || steps.read || handler != 1)
-        lua_settop(L, top);
-    --link->callDepth;
-    return ok;
 }
 
 Ref FunctionRef(State& state, std::string_view global) {

@@ -378,7 +378,9 @@ struct Convert<std::unordered_map<std::string, T, Hash, Eq, Alloc>>
 template <>
 struct Convert<Ref> {
     static void Push(lua_State* L, const Ref& value) {
-        if (value.valid() && value.link()->L == L) {
+        // A held value of this very thread's state (L is never null, so neither is its link's).
+        const detail::Link* link = value.link();
+        if (link && link->L == L && value.registryIndex() > 0) [[likely]] {
             stack::PushRegistry(L, value.registryIndex());
         } else {
             PushChecked(L, value);  // another thread of the state, nil, or a stranger

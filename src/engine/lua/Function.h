@@ -2,6 +2,7 @@
 
 #include "engine/lua/Callable.h"
 #include "engine/lua/Convert.h"
+#include "engine/lua/HostCall.h"
 #include "engine/lua/Ref.h"
 #include "engine/lua/Result.h"
 
@@ -17,21 +18,6 @@ namespace lua {
 class State;
 
 namespace detail {
-
-// The parts of a call that depend on its types: pushing the arguments and reading the result
-// (null when there is none). Both may throw ConversionError.
-struct CallSteps {
-    void (*push)(lua_State* L, const void* arguments);
-    void (*read)(lua_State* L, void* result);
-    const void* arguments;
-    void* result;
-};
-
-// One protected call from the host into Lua, with a traceback handler and the call-depth
-// guard, leaving the stack as it found it. An error is logged as one entry naming `what`;
-// the result is false then, and when there was nothing to call.
-bool ProtectedCall(const Ref& function, const std::string& what, int argumentCount,
-                   const CallSteps& steps);
 
 // A counted Ref on the global or field if it is a function, else an empty one.
 Ref FunctionRef(State& state, std::string_view global);
@@ -85,33 +71,31 @@ public:
     }
 
     Result<R> Call(const Args&... args) const {
-        Arguments arguments(args...);
-        Result<R> result;
-        detail::CallSteps steps{&PushArguments, nullptr, &arguments, &result};
-        if constexpr (!std::is_void_v<R>)
-            steps.read = &ReadResult;
-        result.ok =
-            detail::ProtectedCall(m_function, m_name, static_cast<int>(sizeof...(Args)), steps);
-        if (!result.ok)
-            result = {};
-        return result;
+        constexpr int kArguments = static_cast<int>(sizeof...(Args));
+        detail::HostCall call(m_function, m_name);
+        if (!call.Begin(kArguments))
+            return {};
+        try {
+            (Convert<std::decay_t<Args>>::Push(call.L(), args), ...);
+        } catch (const std::exception& e) {
+            call.Refuse("bad argument", e);
+            return {};
+        }
+        if (!call.Run(kArguments, std::is_void_v<R> ? 0 : 1))
+            return {};
+        if constexpr (std::is_void_v<R>) {
+            return {true};
+        } else {
+            try {
+                return {true, Convert<R>::Get(call.L(), -1)};
+            } catch (const std::exception& e) {
+                call.Refuse("bad result", e);
+                return {};
+            }
+        }
     }
 
 private:
-    using Arguments = std::tuple<const Args&...>;
-
-    static void PushArguments(lua_State* L, const void* arguments) {
-        std::apply(
-            [L](const auto&... items) {
-                (Convert<std::decay_t<decltype(items)>>::Push(L, items), ...);
-            },
-            *static_cast<const Arguments*>(arguments));
-    }
-    static void ReadResult(lua_State* L, void* result) {
-        if constexpr (!std::is_void_v<R>)
-            static_cast<Result<R>*>(result)->value = Convert<R>::Get(L, -1);
-    }
-
     Ref m_function;
     std::string m_name;
 };

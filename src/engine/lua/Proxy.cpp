@@ -37,11 +37,11 @@ struct Proxy {
 constexpr size_t kValueOffset =
     (sizeof(Proxy) + kUserdataAlign - 1) / kUserdataAlign * kUserdataAlign;
 
+// Every bound call asks this once or twice, so it asks Lua little: only full userdata have an
+// address and a length (a light userdata has an address but length 0).
 Proxy* AsProxy(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA)
-        return nullptr;
     auto* proxy = static_cast<Proxy*>(lua_touserdata(L, index));
-    if (lua_rawlen(L, index) < sizeof(Proxy) || proxy->magic != kProxyMagic)
+    if (!proxy || lua_rawlen(L, index) < sizeof(Proxy) || proxy->magic != kProxyMagic)
         return nullptr;
     return proxy;
 }

@@ -1,6 +1,7 @@
 #include "engine/lua/Ref.h"
 
 #include "engine/lua/Convert.h"
+#include "engine/lua/HostCall.h"
 #include "engine/lua/StackGuard.h"
 #include "engine/lua/StateCore.h"
 
@@ -146,9 +147,6 @@ bool Indexable(const Ref& table) {
 }
 
 }  // namespace
-
-int TracebackHandler(lua_State* L);
-void LogLuaError(std::string_view context, const std::string& full);
 
 lua_State* PushField(const Ref& table, std::string_view key) {
     lua_State* L = table.state();

@@ -28,6 +28,14 @@ int AbsIndex(lua_State* L, int index) {
 bool Reserve(lua_State* L, int extra) {
     return lua_checkstack(L, extra) != 0;
 }
+static_assert(kMinStack == LUA_MINSTACK);
+bool Running(lua_State* L) {
+    lua_Debug frame;
+    return lua_getstack(L, 0, &frame) != 0;  // level 0 is the running function, if any
+}
+bool ProtectedCall(lua_State* L, int arguments, int results, int handler) {
+    return lua_pcall(L, arguments, results, handler) == LUA_OK;
+}
 
 Type TypeOf(lua_State* L, int index) {
     return static_cast<Type>(lua_type(L, index));

@@ -28,12 +28,19 @@ enum class Type : int {
 // error except by running out of memory.
 namespace stack {
 
+// LUA_MINSTACK: the slots a C function, and the host at the top level, may use unasked.
+constexpr int kMinStack = 20;
+
 int Top(lua_State* L);
 void SetTop(lua_State* L, int top);
 void Pop(lua_State* L, int count);
 int AbsIndex(lua_State* L, int index);
 // Room for `extra` more values; false when the stack cannot grow that far.
 bool Reserve(lua_State* L, int extra);
+// Whether a function is running on L: false at the host's top level, below any call.
+bool Running(lua_State* L);
+// lua_pcall: true when the call returned without an error.
+bool ProtectedCall(lua_State* L, int arguments, int results, int handler);
 
 Type TypeOf(lua_State* L, int index);
 // The type name a script would see, the class name for host objects.

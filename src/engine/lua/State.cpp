@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/lua/Callable.h"
+#include "engine/lua/HostCall.h"
 #include "engine/lua/StackGuard.h"
 #include "engine/lua/StateCore.h"
 
@@ -17,9 +18,6 @@
 namespace lua {
 
 namespace detail {
-
-int TracebackHandler(lua_State* L);
-void LogLuaError(std::string_view context, const std::string& full);
 
 namespace {
 
@@ -277,7 +275,7 @@ Ref State::Global(std::string_view name) {
     return global;
 }
 
-void State::Tick() {
+void State::Housekeep() {
     detail::ReleasePending(*m_core);
     // Help the collector along only when the scripts have allocated since the last tick: on a
     // quiet heap a forced step finishes a whole cycle every frame, which costs far more than

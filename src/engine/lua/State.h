@@ -5,6 +5,7 @@
 #include "engine/lua/Ref.h"
 #include "engine/lua/Result.h"
 #include "engine/lua/Stack.h"
+#include "engine/lua/StateCore.h"
 
 #include <cstdint>
 #include <functional>
@@ -102,8 +103,12 @@ public:
     Ref Global(std::string_view name);
 
     // Per-frame housekeeping: releases the host references of proxies Lua collected since the
-    // last tick, then runs an incremental collection step.
-    void Tick();
+    // last tick, then runs an incremental collection step. Inline: a frame whose scripts
+    // neither allocated nor let go of a host object costs two comparisons.
+    void Tick() {
+        if (!m_core->released.empty() || m_core->pool.allocations() != m_allocationsAtLastStep)
+            Housekeep();
+    }
     // A full collection of host objects, for teardown: collects until no collected proxy is
     // left to release (releasing one may free more).
     void CollectGarbage();
@@ -114,6 +119,8 @@ public:
     static bool IsNull(const Ref& value);
 
 private:
+    void Housekeep();
+
     template <typename R>
     Result<R> RunChunk(const char* data, size_t size, std::string_view chunkName) {
         constexpr int results = std::is_void_v<R> ? 0 : 1;

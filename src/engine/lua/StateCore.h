@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
-// The state's own bookkeeping, shared by the binding's sources (not part of the public API).
+// The state's own bookkeeping, shared by the binding's sources and the inline parts of State
+// (not part of the public API).
 namespace lua::detail {
 
 // What a collected proxy held, waiting for State::Tick to release it.
@@ -62,10 +64,6 @@ struct StateCore {
 // The core of the state L belongs to.
 StateCore& CoreOf(lua_State* L);
 
-// Host calls nested deeper than this (script → host → script → ...) fail with an error
-// instead of running the C stack out.
-constexpr int kMaxCallDepth = 100;
-
 // Lua aligns userdata for its own largest types only: values of copied classes must not need
 // more.
 constexpr size_t kUserdataAlign = 8;
@@ -81,6 +79,8 @@ int InstanceToString(lua_State* L);
 
 // Splits what the traceback handler made into the message and the traceback.
 void SplitTraceback(const std::string& full, std::string* message, std::string* traceback);
+// Logs what the traceback handler made as one error entry, its traceback as the stack trace.
+void LogLuaError(std::string_view context, const std::string& full);
 void RegisterEventClass(StateCore& core);
 void InstallGlobals(StateCore& core);
 
