@@ -8,10 +8,13 @@
 #include "storage/EncryptionHandler.h"
 #include "support/Ratio.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -96,6 +99,20 @@ void BM_DictSerializeCreate10k(benchmark::State& state) {
 }
 BENCHMARK(BM_DictSerializeCreate10k)->UseRealTime();
 
+// The least a save that survives a crash does with the same bytes: a new file beside the old,
+// flushed, renamed over it, the directory flushed; then the bytes read back.
+void DurablyReplace(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".new";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.c_str(), path.c_str());
+    int directory = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY);
+    ::fsync(directory);
+    ::close(directory);
+}
+
 void BM_PlainWriteRead10k(benchmark::State& state) {
     DictionaryWorld setup;
     std::ifstream in(setup.path, std::ios::binary);
@@ -103,9 +120,7 @@ void BM_PlainWriteRead10k(benchmark::State& state) {
     content << in.rdbuf();
     const std::string bytes = content.str();
     for (auto _ : state) {
-        FILE* out = std::fopen(setup.path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+        DurablyReplace(setup.path, bytes);
         FILE* back = std::fopen(setup.path.c_str(), "rb");
         std::string read(bytes.size(), '\0');
         size_t got = std::fread(read.data(), 1, read.size(), back);
