@@ -8,6 +8,7 @@
 #include "host/GameContentTypes.h"
 #include "host/LuaManager.h"
 #include "host/lua_host.h"
+#include "support/QuietGlobals.h"
 
 #include <functional>
 #include <memory>
@@ -56,12 +57,6 @@ function CreateLuaComponentByName(gameObject, className)
     return class and setmetatable({ gameObject = gameObject }, class)
 end
 
-function Awake() end
-function Start() end
-function LuaUpdate() end
-function LuaFixedUpdate() end
-function LuaOnApplicationFocus() end
-function LuaOnApplicationPause() end
 function LuaDestroy()
     if onLuaDestroy then onLuaDestroy() end
     journal[#journal + 1] = "LuaDestroy"
@@ -81,7 +76,8 @@ protected:
         RegisterGameContentTypes();
         LuaManager::SetApiRegistration(&RegisterScriptApi);
         Open(VESK_FIXTURE_CONTENT);
-        entry = std::make_unique<engine::TextAsset>("Entry", kComponentEntry);
+        entry = std::make_unique<engine::TextAsset>(
+            "Entry", std::string(testing_support::kQuietHostGlobals) + kComponentEntry);
         host = engine::GameObject::Create("LuaManager")->AddComponent<LuaManager>();
         host->LuaEntry = entry.get();
         host->Initialize();

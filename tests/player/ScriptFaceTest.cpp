@@ -2,6 +2,7 @@
 // with `veskhost pack`, run with `veskhost run`, and every row's answer compared; then
 // `veskhost api-stubs` must describe the same names and types.
 #include "support/LocalBackend.h"
+#include "support/QuietGlobals.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
@@ -133,12 +134,6 @@ local function show(value)
     return tostring(value)
 end
 
-function Awake() end
-function Start() end
-function LuaUpdate() end
-function LuaFixedUpdate() end
-function LuaOnApplicationFocus() end
-function LuaOnApplicationPause() end
 function LuaDestroy() end
 function CreateLuaComponentByName() return {} end
 function GetLocalizedText(key, parameters)
@@ -162,7 +157,8 @@ protected:
         fs::create_directories(source / "Assets" / "Prefabs" / "Window");
         fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Scenes", source / "Assets" / "Scenes");
         fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Data", source / "Assets" / "Data");
-        WriteWholeFile(source / "Assets" / "Scripts" / "LuaEntry.lua.txt", kEntry);
+        WriteWholeFile(source / "Assets" / "Scripts" / "LuaEntry.lua.txt",
+                       std::string(testing_support::kQuietHostGlobals) + kEntry);
         fs::create_directories(source / "Lua" / "face");
         WriteWholeFile(source / "Lua" / "face" / "Rows.lua", RowsModule());
         WriteWholeFile(source / "Assets" / "Prefabs" / "Window" / "Probe.prefab",
