@@ -2,6 +2,7 @@
 
 #include "components/LuaHost.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Animator.h"
 
 #include <algorithm>
 #include <utility>
@@ -54,11 +55,16 @@ void GButton::SetVibrate(bool vibrate) {
     UpdateVibrate();
 }
 
-// The engine has no animation controller yet, so every button is one without: the flag is
-// kept for when there is one, and playing it does nothing.
-void GButton::UpdateVibrate() {}
+// A button without an animation controller keeps the flag and plays nothing.
+void GButton::UpdateVibrate() {
+    if (auto* animator = gameObject()->GetComponent<engine::Animator>())
+        animator->SetBool("Vibrate", m_vibrate);
+}
 
-void GButton::PlayVibrateOnce() {}
+void GButton::PlayVibrateOnce() {
+    if (auto* animator = gameObject()->GetComponent<engine::Animator>())
+        animator->Play("Vibrate");
+}
 
 void GButton::SetSelected(bool bSelected) {
     // A disabled button keeps showing that it is disabled.

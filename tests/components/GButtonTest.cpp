@@ -1,5 +1,10 @@
 #include "WidgetsTest.h"
 #include "components/GButton.h"
+#include "engine/assets/TemplateBuilder.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Animator.h"
+
+#include <rapidjson/document.h>
 
 using engine::GameObject;
 using engine::Input;
@@ -156,6 +161,40 @@ TEST_F(GButtonTest, SetSelectedIsIgnoredOnlyWhileTheDisabledNodeShows) {
             engine::Object::DestroyImmediate(node);
         engine::Object::DestroyImmediate(button->gameObject());
     }
+}
+
+// The template reader's asset look-ups, for a template that names none.
+class NoAssets : public engine::ReadContext {
+public:
+    engine::Object* Asset(const engine::AssetToken&, const engine::AssetRequest&) override {
+        return nullptr;
+    }
+    std::string ContentGuid(const engine::AssetToken&) override { return {}; }
+};
+
+// With an animation controller the flag and the one-off play reach it; without one they are
+// ignored.
+TEST_F(GButtonTest, VibrateReachesTheAnimationControllerWhenThereIsOne) {
+    rapidjson::Document document;
+    document.Parse(R"({"objects": [{"name": "Shaking", "components": [{"type": "Animator",
+        "fields": {"states": ["Idle", "Vibrate"], "parameters": ["Vibrate"]}}]}]})");
+    NoAssets context;
+    auto roots = engine::TemplateBuilder::Build(document, engine::SceneManager::TemplateStore(),
+                                                context, {});
+    GameObject* object = GameObject::Instantiate(*roots.at(0));
+    auto* animator = object->GetComponent<engine::Animator>();
+    auto* button = object->AddComponent<GButton>();
+    StepFrames(1);
+    ASSERT_TRUE(animator->IsInState("Idle"));
+    button->SetVibrate(true);
+    EXPECT_TRUE(animator->GetBool("Vibrate"));
+    button->PlayVibrateOnce();
+    EXPECT_TRUE(animator->IsInState("Vibrate"));
+
+    GButton* plain = MakeButton("plain");
+    plain->SetVibrate(true);
+    plain->PlayVibrateOnce();
+    EXPECT_EQ(CountLog(LogType::Warning), 0);
 }
 
 }  // namespace
