@@ -1,12 +1,13 @@
 // A fast run steps frames without real time and reads content between frames, so the same
 // event falls in the same frame on every run: the demo's lines, each naming its frame, must be
-// the same twice over, and the scripts and their components must be running well before the
-// 91st frame.
+// the same twice over (the replayed input included), and the scripts and their components must
+// be running well before the 30th frame.
 #include "support/LocalBackend.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,11 +19,12 @@ using testing_support::RunProgram;
 
 class FastRunTest : public ::testing::Test {
 protected:
-    // The demo's own lines ("[demo] [frame N] ...") of one fast run of 91 frames.
+    // The demo's own lines ("[demo] [frame N] ...") of one fast run, its input replayed.
     std::vector<std::string> DemoLines(const std::string& run) {
         auto output = m_dir.path() / (run + ".out");
-        int exit = RunProgram({VESK_PLAYER, "run", "--fast", "--frames", "91", "--data",
-                               (m_dir.path() / "data").string()},
+        auto input = std::filesystem::path(VESK_DEMO_SOURCE).parent_path() / "input.txt";
+        int exit = RunProgram({VESK_PLAYER, "run", "--fast", "--frames", "400", "--input",
+                               input.string(), "--data", (m_dir.path() / "data").string()},
                               output);
         EXPECT_EQ(exit, 0) << ReadWholeFile(output);
         std::vector<std::string> lines;
@@ -55,6 +57,7 @@ TEST_F(FastRunTest, TheSameEventsFallInTheSameFramesOnEveryRun) {
     EXPECT_LT(awake, 30) << "the start waited for real time";
     EXPECT_GT(windowStart, awake) << "the window's Lua component started after the scripts";
     EXPECT_GT(frameOf("LuaDestroy"), windowStart);
+    EXPECT_GT(frameOf("OkButton: click"), windowStart) << "the replayed input reached the button";
 }
 
 }  // namespace
