@@ -2,23 +2,23 @@
 
 namespace engine {
 
-float EaseValue(Ease ease, float t) {
-    const float u = 1.0f - t;  // the share of the time still to go
+double EaseValue(Ease ease, double t) {
+    const double u = 1 - t;  // the share of the time still to go
     switch (ease) {
         case Ease::Linear:
             return t;
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:
-            return 1.0f - u * u;
+            return 1 - u * u;
         case Ease::InOutQuad:
-            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * u * u;
+            return t < 0.5 ? 2 * t * t : 1 - 2 * u * u;
         case Ease::InCubic:
             return t * t * t;
         case Ease::OutCubic:
-            return 1.0f - u * u * u;
+            return 1 - u * u * u;
         case Ease::InOutCubic:
-            return t < 0.5f ? 4.0f * t * t * t : 1.0f - 4.0f * u * u * u;
+            return t < 0.5 ? 4 * t * t * t : 1 - 4 * u * u * u;
     }
     return t;
 }

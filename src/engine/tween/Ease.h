@@ -6,6 +6,6 @@ namespace engine {
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic };
 
 // The share of the way at the share of the time t in [0, 1]; exactly 0 at 0 and 1 at 1.
-float EaseValue(Ease ease, float t);
+double EaseValue(Ease ease, double t);
 
 }  // namespace engine

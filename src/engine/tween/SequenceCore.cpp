@@ -69,7 +69,7 @@ void SequenceCore::Place(Piece piece) {
     m_pieces.insert(at, std::move(piece));
 }
 
-void SequenceCore::Render(int loop, float t) {
+void SequenceCore::Render(int loop, double t) {
     while (m_loop < loop) {
         // The loop it stands in is finished first, so nothing in it is skipped.
         const bool forwards = loopType() != LoopType::Yoyo || m_loop % 2 == 0;

@@ -36,7 +36,7 @@ private:
     void Place(Piece piece);
 
     bool Begin() override { return true; }
-    void Render(int loop, float t) override;
+    void Render(int loop, double t) override;
     void OnEnded() override;
     void MoveTo(double local);
     void Forward(double to);

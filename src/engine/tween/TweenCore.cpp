@@ -113,7 +113,7 @@ void TweenCore::SeekNow(double position) {
     }
     if (m_loopType == LoopType::Yoyo && loop % 2 == 1)
         share = 1 - share;
-    Render(loop, EaseValue(m_ease, static_cast<float>(share)));
+    Render(loop, EaseValue(m_ease, share));
 
     if (!IsActive())
         return;

@@ -60,7 +60,7 @@ protected:
     virtual bool Begin() = 0;
     // Shows loop `loop` at eased share `t` of its way (already turned round on a yoyo's way
     // back).
-    virtual void Render(int loop, float t) = 0;
+    virtual void Render(int loop, double t) = 0;
     // Called once the tween has ended, however it ended.
     virtual void OnEnded() {}
 

@@ -43,14 +43,15 @@ private:
         return Invoke([this] { m_from = m_getter(); }, "getter");
     }
 
-    void Render(int loop, float t) override {
+    void Render(int loop, double t) override {
         T from = m_from;
         T to = m_to;
         if (loopType() == LoopType::Incremental && loop > 0) {
             from = detail::TweenLerp(m_from, m_to, static_cast<float>(loop));
             to = detail::TweenLerp(m_from, m_to, static_cast<float>(loop) + 1.0f);
         }
-        const T value = t >= 1.0f ? to : (t <= 0.0f ? from : detail::TweenLerp(from, to, t));
+        const T value =
+            t >= 1 ? to : (t <= 0 ? from : detail::TweenLerp(from, to, static_cast<float>(t)));
         // A setter that throws would throw every frame: the tween ends at the first.
         if (!Invoke([&] { m_setter(value); }, "setter"))
             Stop();
