@@ -171,13 +171,17 @@ void TweenCore::End(State state) {
 }
 
 int TweenCore::KillOf(const Object& target, bool complete) {
-    if (!IsTweening(target))
+    if (!IsOf(target))
         return 0;
     Kill(complete);
     return 1;
 }
 
 bool TweenCore::IsTweening(const Object& target) const {
+    return IsOf(target);
+}
+
+bool TweenCore::IsOf(const Object& target) const {
     return IsActive() && m_target.get() == &target;
 }
 

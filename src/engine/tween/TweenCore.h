@@ -73,6 +73,7 @@ protected:
 private:
     enum class State { Running, Completed, Killed };
 
+    bool IsOf(const Object& target) const;  // this tween itself, not what it holds
     void SeekNow(double position);
     void Complete();
     void End(State state);

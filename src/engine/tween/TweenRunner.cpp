@@ -44,6 +44,9 @@ void TweenRunner::Add(std::shared_ptr<TweenCore> tween) {
 }
 
 void TweenRunner::Step(double seconds) {
+    if (m_stepping)  // a frame stepped from inside a tween's callback leaves the tweens be
+        return;
+    m_stepping = true;
     // By index over those there when the pass began: callbacks may add tweens (they wait for
     // the next pass) and kill them (they are skipped, and dropped below).
     const size_t count = m_tweens.size();
@@ -52,6 +55,7 @@ void TweenRunner::Step(double seconds) {
         if (!tween->nested())
             tween->Advance(seconds);
     }
+    m_stepping = false;
     std::erase_if(m_tweens,
                   [](const auto& tween) { return !tween->IsActive() || tween->nested(); });
     if (m_tweens.empty()) {

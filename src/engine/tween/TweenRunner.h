@@ -41,6 +41,7 @@ private:
 
     std::vector<std::shared_ptr<TweenCore>> m_tweens;
     int m_hook = 0;
+    bool m_stepping = false;
 };
 
 }  // namespace engine
