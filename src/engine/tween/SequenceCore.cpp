@@ -70,6 +70,14 @@ void SequenceCore::Place(Piece piece) {
 }
 
 void SequenceCore::Render(int loop, double t) {
+    // Back into an earlier loop (a sequence holding this one has started its own loop again):
+    // this one starts again from its beginning.
+    if (loop < m_loop) {
+        m_loop = loop;
+        Rewind();
+        if (!IsActive())
+            return;
+    }
     while (m_loop < loop) {
         // The loop it stands in is finished first, so nothing in it is skipped.
         const bool forwards = loopType() != LoopType::Yoyo || m_loop % 2 == 0;

@@ -81,9 +81,4 @@ bool TweenRunner::IsTweening(const Object& target) const {
     });
 }
 
-size_t TweenRunner::activeCount() const {
-    return std::count_if(m_tweens.begin(), m_tweens.end(),
-                         [](const auto& tween) { return !tween->nested() && tween->IsActive(); });
-}
-
 }  // namespace engine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -33,8 +32,6 @@ public:
     void Add(std::shared_ptr<TweenCore> tween);
     int KillTweensOf(const Object& target, bool complete);
     bool IsTweening(const Object& target) const;
-    // Tweens and sequences running outside any sequence.
-    size_t activeCount() const;
 
 private:
     void Step(double seconds);

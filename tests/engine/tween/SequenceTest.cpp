@@ -129,6 +129,19 @@ TEST_F(SequenceTest, LoopsRewindOrTurnBackEveryPiece) {
     }
 }
 
+TEST_F(SequenceTest, LoopingSequenceInsideALoopingSequencePlaysEveryLoop) {
+    float x = 0;
+    Sequence inner = Sequence::Create();
+    inner.Append(Float(x, 1, 0.25f)).AppendCallback(Note("inner")).SetLoops(2);
+    Sequence::Create().Append(inner).SetLoops(2).OnComplete(Note("outer"));
+    const float expected[] = {0.5f, 0, 0.5f, 0, 0.5f, 0, 0.5f, 1};  // frames of 0.125 s
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        StepFrames(1, 0.125);
+        EXPECT_FLOAT_EQ(x, expected[i]) << "frame " << i;
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"inner", "inner", "inner", "inner", "outer"}));
+}
+
 TEST_F(SequenceTest, RefusesPiecesItCannotPlace) {
     float x = 0, y = 0;
     Tween running = Float(x, 1, 1);
