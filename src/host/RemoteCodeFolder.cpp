@@ -15,9 +15,8 @@ using engine::Log;
 std::string RemoteCodeFolder::RelativePathOf(const std::string& name) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '.', '/');
-    path += ".lua";
     // Every dot became a "/", so no ".." part is left; what remains must be plain parts.
-    return engine::ContentCatalog::IsSafeRelativePath(path) ? path : "";
+    return engine::ContentCatalog::IsSafeRelativePath(path) ? path + ".lua" : "";
 }
 
 std::optional<std::string> RemoteCodeFolder::Load(const std::string& name) {
