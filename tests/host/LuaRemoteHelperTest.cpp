@@ -198,7 +198,13 @@ TEST_F(RemoteCodeTest, ANewSetReplacesTheEarlierOneWhole) {
     Download(PublishSigned("v1", kFirstSet));
     const Files second = {{"a/b/c.lua", "return 'second'\n"}, {"d.lua", "return 4\n"}};
     std::string archive = tools::RemoteCodeArchive(second);
-    Download(Publish("v2", archive, Signed(archive)) + "/");  // a trailing "/" changes nothing
+    // As the scripts ask for it; a trailing "/" changes nothing.
+    StartHost(false);
+    host->luaState()->SetGlobal("remoteDir", Publish("v2", archive, Signed(archive)) + "/");
+    ASSERT_TRUE(host->luaState()->Run("LuaRemoteHelper.Instance:DownloadLuaCode(remoteDir)").ok);
+    EXPECT_EQ(host->luaState()->Run<std::string>("return LuaRemoteHelper.LUA_ZIP_NAME").value,
+              "Lua.zip");
+    ASSERT_TRUE(StepUntil([] { return !LuaRemoteHelper::Instance()->HasRunningTasks(); }));
 
     Files expected = second;
     expected["manifest.json"] = RemoteCodeManifest::Describe(second);
