@@ -83,9 +83,13 @@ std::string ZipBytes(const std::vector<std::pair<std::string, std::string>>& ent
     return ReadBack(buffer.get());
 }
 
-std::string RemoteCodeArchive(const std::map<std::string, std::string>& scripts) {
+std::string RemoteCodeArchive(const std::map<std::string, std::string>& scripts,
+                              const std::string& signingKey) {
     std::vector<std::pair<std::string, std::string>> entries(scripts.begin(), scripts.end());
-    entries.emplace_back(RemoteCodeManifest::FILE_NAME, RemoteCodeManifest::Describe(scripts));
+    std::string manifest = RemoteCodeManifest::Describe(scripts);
+    entries.emplace_back(RemoteCodeManifest::SIGNATURE_NAME,
+                         CodeSignature::Sign(manifest, signingKey));
+    entries.emplace_back(RemoteCodeManifest::FILE_NAME, std::move(manifest));
     return ZipBytes(entries);
 }
 
@@ -110,7 +114,7 @@ RemoteCodeResult PackRemoteCode(const std::string& sourceDirectory,
                 scripts[relative] = std::move(bytes);
             }
         }
-        std::string archive = RemoteCodeArchive(scripts);
+        std::string archive = RemoteCodeArchive(scripts, signingKey);
         std::string signature = CodeSignature::Sign(archive, signingKey);
 
         fs::create_directories(outputDirectory);

@@ -56,24 +56,24 @@ std::optional<std::string> RemoteCodeFolder::Load(const std::string& name) {
 const RemoteCodeManifest* RemoteCodeFolder::Manifest(const std::string& folder) {
     const std::string path = folder + RemoteCodeManifest::FILE_NAME;
     auto stamp = engine::platform::StampOf(path);
-    if (m_manifest && stamp && path == m_manifestPath && *stamp == m_manifestStamp)
+    auto signatureStamp = engine::platform::StampOf(folder + RemoteCodeManifest::SIGNATURE_NAME);
+    if (m_manifest && stamp && signatureStamp && path == m_manifestPath &&
+        *stamp == m_manifestStamp && *signatureStamp == m_signatureStamp)
         return &*m_manifest;
     m_manifest.reset();
-    auto read = StoreFile::Read(path);
     std::string error;
-    if (read.ok())
-        m_manifest = RemoteCodeManifest::Parse(read.bytes, error);
-    else
-        error = read.reason;
-    if (!m_manifest) {
+    m_manifest = RemoteCodeManifest::ReadVerified(folder, StoreFile::MaxBytes(), error);
+    if (!m_manifest || !stamp || !signatureStamp) {
+        m_manifest.reset();
         Log::Warning(
             "LuaRemoteHelper: the manifest {} cannot be used ({}); downloaded scripts "
             "are ignored",
-            path, error);
+            path, error.empty() ? "it changed while it was read" : error);
         return nullptr;
     }
     m_manifestPath = path;
-    m_manifestStamp = read.stamp;
+    m_manifestStamp = *stamp;
+    m_signatureStamp = *signatureStamp;
     return &*m_manifest;
 }
 

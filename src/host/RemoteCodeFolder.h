@@ -29,8 +29,10 @@ public:
 private:
     const RemoteCodeManifest* Manifest(const std::string& folder);
 
-    // The manifest last parsed, and which file (and version of it) it came from.
+    // The manifest last verified and parsed, and which files (and versions of them) it came
+    // from: checking the signature once per change keeps a require as cheap as a file read.
     std::string m_manifestPath;
     engine::platform::FileStamp m_manifestStamp;
+    engine::platform::FileStamp m_signatureStamp;
     std::optional<RemoteCodeManifest> m_manifest;
 };

@@ -4,6 +4,7 @@
 #include "engine/assets/ContentCatalog.h"
 #include "engine/assets/ContentHash.h"
 #include "engine/platform/RegularFile.h"
+#include "host/CodeSignature.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
@@ -41,7 +42,8 @@ std::optional<RemoteCodeManifest> RemoteCodeManifest::Parse(std::string_view tex
     RemoteCodeManifest manifest;
     for (const auto& file : document["files"].GetObject()) {
         std::string path(file.name.GetString(), file.name.GetStringLength());
-        if (!engine::ContentCatalog::IsSafeRelativePath(path) || path == FILE_NAME) {
+        if (!engine::ContentCatalog::IsSafeRelativePath(path) || path == FILE_NAME ||
+            path == SIGNATURE_NAME) {
             error = fmt::format("the path \"{}\" is not a plain relative path", path);
             return std::nullopt;
         }
@@ -75,15 +77,36 @@ bool RemoteCodeManifest::Matches(const std::string& path, std::string_view bytes
     return it != m_files.end() && it->second == engine::Sha256Hex(bytes);
 }
 
+std::optional<RemoteCodeManifest> RemoteCodeManifest::ReadVerified(const std::string& folder,
+                                                                   size_t maxFileBytes,
+                                                                   std::string& error) {
+    const fs::path root(folder);
+    auto text = engine::platform::ReadRegularFile(root / FILE_NAME, maxFileBytes);
+    if (!text.ok()) {
+        error = text.error;
+        return std::nullopt;
+    }
+    auto signature = engine::platform::ReadRegularFile(root / SIGNATURE_NAME, maxFileBytes);
+    if (!signature.ok()) {
+        error = signature.error;
+        return std::nullopt;
+    }
+    if (!CodeSignature::Verify(text.bytes, signature.bytes, CodeSignature::ConfiguredPublicKey())) {
+        error = fmt::format("the signature of {} does not verify", (root / FILE_NAME).string());
+        return std::nullopt;
+    }
+    auto manifest = Parse(text.bytes, error);
+    if (!manifest)
+        error = fmt::format("{}: {}", (root / FILE_NAME).string(), error);
+    return manifest;
+}
+
 std::string RemoteCodeManifest::VerifyFolder(const std::string& folder, size_t maxFileBytes) {
     const fs::path root(folder);
-    auto read = engine::platform::ReadRegularFile(root / FILE_NAME, maxFileBytes);
-    if (!read.ok())
-        return read.error;
     std::string error;
-    auto manifest = Parse(read.bytes, error);
+    auto manifest = ReadVerified(folder, maxFileBytes, error);
     if (!manifest)
-        return fmt::format("{}: {}", (root / FILE_NAME).string(), error);
+        return error;
 
     std::set<std::string> seen;
     std::error_code ec;
@@ -95,7 +118,7 @@ std::string RemoteCodeManifest::VerifyFolder(const std::string& folder, size_t m
         if (fs::is_directory(status))
             continue;
         std::string path = it->path().lexically_relative(root).generic_string();
-        if (path == FILE_NAME)
+        if (path == FILE_NAME || path == SIGNATURE_NAME)
             continue;
         if (!fs::is_regular_file(status))
             return fmt::format("{} is not a regular file", it->path().string());

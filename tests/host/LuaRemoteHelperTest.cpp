@@ -67,8 +67,20 @@ Files Snapshot(const fs::path& root) {
     return files;
 }
 
-std::string Signed(const std::string& archive) {
-    return CodeSignature::Sign(archive, CodeSignature::ConfiguredSigningKey());
+std::string Signed(const std::string& bytes) {
+    return CodeSignature::Sign(bytes, CodeSignature::ConfiguredSigningKey());
+}
+
+std::string Archive(const Files& scripts) {
+    return tools::RemoteCodeArchive(scripts, CodeSignature::ConfiguredSigningKey());
+}
+
+// What an unpacked set holds beside its scripts: the manifest and its signature.
+Files Unpacked(const Files& scripts) {
+    Files files = scripts;
+    files[RemoteCodeManifest::FILE_NAME] = RemoteCodeManifest::Describe(scripts);
+    files[RemoteCodeManifest::SIGNATURE_NAME] = Signed(files[RemoteCodeManifest::FILE_NAME]);
+    return files;
 }
 
 class RemoteCodeTest : public testing_support::ContentTest {
@@ -110,7 +122,7 @@ public:
 
 protected:
     std::string PublishSigned(const std::string& folder, const Files& scripts) {
-        std::string archive = tools::RemoteCodeArchive(scripts);
+        std::string archive = Archive(scripts);
         return Publish(folder, archive, Signed(archive));
     }
 
@@ -160,7 +172,7 @@ TEST(LuaRemoteHelperUrl, JoinsWithExactlyOneSlash) {
 
 TEST_F(RemoteCodeTest, ASignedArchiveTakesEffectAfterARestartWithTheSwitchOn) {
     StartHost(false);
-    std::string archive = tools::RemoteCodeArchive(kFirstSet);
+    std::string archive = Archive(kFirstSet);
     Download(Publish("v1", archive, Signed(archive)));
 
     std::vector<std::string> lines;
@@ -173,9 +185,7 @@ TEST_F(RemoteCodeTest, ASignedArchiveTakesEffectAfterARestartWithTheSwitchOn) {
     EXPECT_EQ(lines, (std::vector<std::string>{"正在下载Lua.zip代码，请勿关闭游戏",
                                                "下载Lua.zip完成,正在解压，请勿关闭游戏",
                                                "解压代码成功，点击启用远端代码，重启生效"}));
-    Files expected = kFirstSet;
-    expected["manifest.json"] = RemoteCodeManifest::Describe(kFirstSet);
-    EXPECT_EQ(Scripts(), expected);
+    EXPECT_EQ(Scripts(), Unpacked(kFirstSet));
     EXPECT_EQ(testing_support::ReadWholeFile(Writable() + "Lua.zip"), archive);
     for (const char* leftover : {"Lua.new", "Lua.old", "Lua.zip.new"})
         EXPECT_FALSE(fs::exists(Writable() + leftover)) << leftover;
@@ -197,7 +207,7 @@ TEST_F(RemoteCodeTest, ASignedArchiveTakesEffectAfterARestartWithTheSwitchOn) {
 TEST_F(RemoteCodeTest, ANewSetReplacesTheEarlierOneWhole) {
     Download(PublishSigned("v1", kFirstSet));
     const Files second = {{"a/b/c.lua", "return 'second'\n"}, {"d.lua", "return 4\n"}};
-    std::string archive = tools::RemoteCodeArchive(second);
+    std::string archive = Archive(second);
     // As the scripts ask for it; a trailing "/" changes nothing.
     StartHost(false);
     host->luaState()->SetGlobal("remoteDir", Publish("v2", archive, Signed(archive)) + "/");
@@ -206,9 +216,7 @@ TEST_F(RemoteCodeTest, ANewSetReplacesTheEarlierOneWhole) {
               "Lua.zip");
     ASSERT_TRUE(StepUntil([] { return !LuaRemoteHelper::Instance()->HasRunningTasks(); }));
 
-    Files expected = second;
-    expected["manifest.json"] = RemoteCodeManifest::Describe(second);
-    EXPECT_EQ(Scripts(), expected) << "nothing of the first set is left";
+    EXPECT_EQ(Scripts(), Unpacked(second)) << "nothing of the first set is left";
     EXPECT_EQ(testing_support::ReadWholeFile(Writable() + "Lua.zip"), archive);
     EXPECT_EQ(CountLog(LogType::Error), 0);
 }
@@ -232,10 +240,14 @@ TEST_F(RemoteCodeTest, FailedDownloadsChangeNothing) {
     };
     const std::string emptyManifest = RemoteCodeManifest::Describe({});
     const std::string listed = RemoteCodeManifest::Describe({{"a.lua", "return 1"}});
+    const std::pair<std::string, std::string> emptySigned = {RemoteCodeManifest::SIGNATURE_NAME,
+                                                             Signed(emptyManifest)};
+    const std::pair<std::string, std::string> listedSigned = {RemoteCodeManifest::SIGNATURE_NAME,
+                                                              Signed(listed)};
     const std::vector<FailureCase> cases = {
         {"bad signature",
          [](RemoteCodeTest& t, const std::string& folder) {
-             std::string archive = tools::RemoteCodeArchive(kFirstSet);
+             std::string archive = Archive(kFirstSet);
              std::string signature = Signed(archive);
              signature[10] ^= 1;
              return t.Publish(folder, archive, signature);
@@ -243,13 +255,12 @@ TEST_F(RemoteCodeTest, FailedDownloadsChangeNothing) {
          "the signature of the archive does not verify"},
         {"signature of another archive",
          [](RemoteCodeTest& t, const std::string& folder) {
-             return t.Publish(folder, tools::RemoteCodeArchive(kFirstSet),
-                              Signed(tools::RemoteCodeArchive({})));
+             return t.Publish(folder, Archive(kFirstSet), Signed(Archive({})));
          },
          "the signature of the archive does not verify"},
         {"missing signature",
          [](RemoteCodeTest& t, const std::string& folder) {
-             return t.Publish(folder, tools::RemoteCodeArchive(kFirstSet), std::nullopt);
+             return t.Publish(folder, Archive(kFirstSet), std::nullopt);
          },
          "Lua.zip.sig下载遇到错误 ->"},
         {"archive not found",
@@ -259,21 +270,31 @@ TEST_F(RemoteCodeTest, FailedDownloadsChangeNothing) {
          "/code/nothing-here/Lua.zip下载遇到错误 ->"},
         {"refused", [&](RemoteCodeTest&, const std::string&) { return refusing.Url("/code"); },
          "下载遇到错误 ->"},
-        {"path traversal", signedArchive({{"../evil.lua", "x"}, {"manifest.json", emptyManifest}}),
+        {"path traversal",
+         signedArchive({{"../evil.lua", "x"}, emptySigned, {"manifest.json", emptyManifest}}),
          "holds a parent reference"},
         {"too many entries",
-         signedArchive(
-             {{"a.lua", "1"}, {"b.lua", "2"}, {"c.lua", "3"}, {"manifest.json", emptyManifest}}),
-         "more than the limit", 3},
+         signedArchive({{"a.lua", "1"},
+                        {"b.lua", "2"},
+                        {"c.lua", "3"},
+                        emptySigned,
+                        {"manifest.json", emptyManifest}}),
+         "more than the limit", 4},
         {"file not in the manifest",
-         signedArchive({{"a.lua", "return 1"}, {"stray.lua", "x"}, {"manifest.json", listed}}),
+         signedArchive(
+             {{"a.lua", "return 1"}, {"stray.lua", "x"}, listedSigned, {"manifest.json", listed}}),
          "stray.lua is not in the manifest"},
         {"file unlike the manifest",
-         signedArchive({{"a.lua", "return 2"}, {"manifest.json", listed}}),
+         signedArchive({{"a.lua", "return 2"}, listedSigned, {"manifest.json", listed}}),
          "a.lua does not match its manifest digest"},
-        {"listed file missing", signedArchive({{"manifest.json", listed}}),
+        {"listed file missing", signedArchive({listedSigned, {"manifest.json", listed}}),
          "a.lua is listed in the manifest but missing"},
         {"no manifest", signedArchive({{"a.lua", "return 1"}}), "manifest.json"},
+        {"manifest without its signature",
+         signedArchive({{"a.lua", "return 1"}, {"manifest.json", listed}}), "manifest.json.sig"},
+        {"manifest signature of another manifest",
+         signedArchive({{"a.lua", "return 1"}, emptySigned, {"manifest.json", listed}}),
+         "manifest.json does not verify"},
     };
     const std::string good = PublishSigned("good", kFirstSet);
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -292,7 +313,7 @@ TEST_F(RemoteCodeTest, FailedDownloadsChangeNothing) {
             fs::remove(Writable() + "Lua.zip");
             if (earlierSet) {
                 Download(good);
-                ASSERT_EQ(Scripts().size(), 3u);
+                ASSERT_EQ(Scripts(), Unpacked(kFirstSet));
             }
             const Files before = Snapshot(Writable());
             const int errors = CountLog(LogType::Error, c.error);
@@ -331,6 +352,14 @@ TEST_F(RemoteCodeTest, FilesPutIntoTheFolderOtherwiseAreIgnoredWithAWarning) {
         EXPECT_EQ(CountLog(LogType::Warning, warning), before + 1);
     }
     EXPECT_EQ(CountLog(LogType::Info, "Load远端代码"), 0);
+
+    // A manifest rewritten to vouch for the changed script is not signed by the key.
+    Files rewritten = kFirstSet;
+    rewritten["UI/Window/ShopWindow.lua"] = "return { name = 'x' }";
+    testing_support::WriteWholeFile(lua + RemoteCodeManifest::FILE_NAME,
+                                    RemoteCodeManifest::Describe(rewritten));
+    EXPECT_EQ(RemoteCodeFolder().Load("UI.Window.ShopWindow"), std::nullopt);
+    EXPECT_EQ(CountLog(LogType::Warning, "manifest.json does not verify"), 1);
 
     // Through the host: the changed module falls back to its asset and the game runs.
     StartHost(true);
