@@ -217,7 +217,8 @@ void RegisterTables(lua::State& state) {
         .ReadOnlyField("m_config", &TargetConfig::m_config);
 }
 
-// Lua strings cannot change, so the script's bytes stay as they were: the flip works on a copy.
+// FlipRespondData flips a copy: Lua strings cannot change, so the script's bytes stay as they
+// were. The datagram callback is the script's function, called as (true, nil, bytes).
 void RegisterNetworkHelpers(lua::State& state) {
     state.Class<WebRequestHelper>("WebRequestHelper")
         .Static("FlipRequestData", &WebRequestHelper::FlipRequestData, {"str"})
