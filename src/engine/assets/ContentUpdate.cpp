@@ -222,7 +222,7 @@ struct ContentSystem::Update : std::enable_shared_from_this<Update> {
         std::shared_ptr<const ContentCatalog> from;
         std::vector<MissingFile> files;
         size_t next = 0;
-        uint64_t run = 0;        // counts the restarts
+        uint64_t run = 0;  // counts the restarts
         // files[next] is coming over `request`, which stays until the file is checked so
         // that its bytes count.
         bool receiving = false;
@@ -318,11 +318,13 @@ void ContentSystem::Update::CatalogChanged(State& state,
                 unnamed.push_back(state.options.cacheDirectory + "/files/" +
                                   std::string(entry.sha256));
         }
-        state.readers->Submit(1000, [unnamed = std::move(unnamed)] {
-            std::error_code ignored;
-            for (const auto& path : unnamed)
-                fs::remove(path, ignored);
-        });
+        if (!unnamed.empty()) {
+            state.readers->Submit(1000, [unnamed = std::move(unnamed)] {
+                std::error_code ignored;
+                for (const auto& path : unnamed)
+                    fs::remove(path, ignored);
+            });
+        }
     }
     auto newest = Newest(state);
     for (const auto& download : downloads) {
@@ -333,6 +335,7 @@ void ContentSystem::Update::CatalogChanged(State& state,
 
 void ContentSystem::Update::Restart(const std::shared_ptr<Download>& download, State& state) {
     ++download->run;
+    download->progress->reached = Fraction(*download->progress);  // with the bytes in flight
     if (download->receiving) {
         const MissingFile& file = download->files[download->next];
         download->request.Cancel();
@@ -342,7 +345,6 @@ void ContentSystem::Update::Restart(const std::shared_ptr<Download>& download, S
         Settle(file.sha256, Fetch::Abandoned);
     }
     download->request = {};
-    download->progress->reached = Fraction(*download->progress);
     download->failures.clear();
     List(*download, state);
     Log::Info("Content: the catalog changed during a download; it goes on with {} files",
@@ -406,9 +408,10 @@ void ContentSystem::Update::Next(const std::shared_ptr<Download>& download) {
     std::weak_ptr<Download> weak = download;
     download->request.Then([self, weak, run = download->run](const HttpResponse& response) {
         if (auto update = self.lock()) {
-            update->Later(weak, run, [response](Update& update, const std::shared_ptr<Download>& d) {
-                update.Arrived(d, response);
-            });
+            update->Later(weak, run,
+                          [response](Update& update, const std::shared_ptr<Download>& d) {
+                              update.Arrived(d, response);
+                          });
         }
     });
 }
