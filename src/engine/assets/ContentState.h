@@ -102,7 +102,7 @@ class RuntimeReadContext final : public ReadContext {
 public:
     RuntimeReadContext(ContentSystem::State& state, const ContentCatalog& catalog,
                        const CatalogEntry& entry)
-        : ReadContext(state.unknownMembers), m_state(state), m_catalog(catalog), m_entry(entry) {}
+        : ReadContext(&state.unknownMembers), m_state(state), m_catalog(catalog), m_entry(entry) {}
 
     Object* Asset(const AssetToken& token, const AssetRequest& request) override;
     std::string ContentGuid(const AssetToken& token) override;

@@ -52,7 +52,8 @@ struct AssetToken {
 };
 
 // The unknown members a tolerant reader has warned about, so that each (type, member) is said
-// once for as long as this lives (the game keeps one per content system: once a run).
+// once for as long as this lives (the game keeps one per content system: once a run). Used
+// from one thread at a time (the game builds content on the main thread).
 class UnknownMembers {
 public:
     // True the first time this pair comes by.
@@ -64,13 +65,12 @@ private:
 
 class ReadContext {
 public:
-    // Strict, as the content build reads: a member the reader does not know (a field, a
-    // member of an object or a component, a component type) is an error, so a misspelt name
-    // never ships.
-    ReadContext() = default;
-    // Tolerant, as the game reads: such a member is warned about once per (type, member) and
-    // passed over, so content made for a newer host still loads on an older one.
-    explicit ReadContext(UnknownMembers& tolerated) : m_tolerated(&tolerated) {}
+    // Without `tolerated` strict, as the content build reads: a member the reader does not
+    // know (a field, a member of an object or a component, a component type) is an error, so
+    // a misspelt name never ships. With it tolerant, as the game reads: such a member is warned
+    // about once per (type, member) and passed over, so content made for a newer host still
+    // loads on an older one.
+    explicit ReadContext(UnknownMembers* tolerated = nullptr) : m_tolerated(tolerated) {}
     virtual ~ReadContext() = default;
 
     bool strict() const { return m_tolerated == nullptr; }
