@@ -81,7 +81,7 @@ private:
 
     std::map<uint64_t, Pending> m_requests;
     uint64_t m_nextId = 1;
-    std::unique_ptr<HttpDefaults> m_defaults;  // read from the settings once, when first needed
+    std::unique_ptr<HttpDefaults> m_defaults;      // read from the settings once, when first needed
     std::unique_ptr<HttpNetworkThread> m_network;  // last, so that its thread stops first
 };
 

@@ -82,8 +82,8 @@ private:
 // those.
 void CheckAddress(std::string_view url) {
     auto starts = [&](std::string_view scheme) {
-        return url.size() > scheme.size() && HttpHeaders::NamesEqual(url.substr(0, scheme.size()),
-                                                                     scheme);
+        return url.size() > scheme.size() &&
+               HttpHeaders::NamesEqual(url.substr(0, scheme.size()), scheme);
     };
     if (!starts("http://") && !starts("https://"))
         throw lua::Error("WebRequest: the address must begin with http:// or https://");
@@ -289,18 +289,19 @@ using Await = lua::Function<std::shared_ptr<WebRequest>(std::shared_ptr<WebReque
 
 void RegisterNetApi(lua::State& state) {
     state.Class<WebRequest>("WebRequest")
-        .Doc("A request to a web server, sent once and answered once on the main thread.\n"
-             "  local req = WebRequest.Post(url, body, \"application/json\")\n"
-             "  req:SetRequestHeader(\"X-Token\", token)\n"
-             "  req.timeout = 10\n"
-             "  req:Send(function(r) if r.error == \"\" then use(r.text) end end)\n"
-             "Inside a coroutine, WebRequest.Await(req) sends it (unless it was sent) and\n"
-             "returns it once it is done: the coroutine is resumed on the main thread when the\n"
-             "answer comes. error is \"\" on success, else why it failed (an HTTP status of 400\n"
-             "or more, no answer, a time-out, an answer over maxBodyBytes, \"aborted\").\n"
-             "Keep a reference to the request until its answer comes: one the scripts let go of\n"
-             "is cancelled when Lua collects it and never calls back, and a restart cancels\n"
-             "every request in flight.")
+        .Doc(
+            "A request to a web server, sent once and answered once on the main thread.\n"
+            "  local req = WebRequest.Post(url, body, \"application/json\")\n"
+            "  req:SetRequestHeader(\"X-Token\", token)\n"
+            "  req.timeout = 10\n"
+            "  req:Send(function(r) if r.error == \"\" then use(r.text) end end)\n"
+            "Inside a coroutine, WebRequest.Await(req) sends it (unless it was sent) and\n"
+            "returns it once it is done: the coroutine is resumed on the main thread when the\n"
+            "answer comes. error is \"\" on success, else why it failed (an HTTP status of 400\n"
+            "or more, no answer, a time-out, an answer over maxBodyBytes, \"aborted\").\n"
+            "Keep a reference to the request until its answer comes: one the scripts let go of\n"
+            "is cancelled when Lua collects it and never calls back, and a restart cancels\n"
+            "every request in flight.")
         .Static("Get", &WebRequest::Get, {"url"})
         .Static("Post", &WebRequest::Post, {"url", "body", "contentType"})
         .Static("Put", &WebRequest::Put, {"url", "body", "contentType"})
