@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +29,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     using Callback = lua::Function<void(std::shared_ptr<WebRequest>)>;
 
-    WebRequest(HttpRequest request) : m_request(std::move(request)) {}
+    explicit WebRequest(HttpRequest request) : m_request(std::move(request)) {}
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -66,7 +67,7 @@ private:
 
     static std::shared_ptr<WebRequest> WithBody(HttpRequest request,
                                                 const std::optional<std::string>& contentType);
-    void Unsent(std::string_view what) const;
+    void RequireUnsent(std::string_view what) const;
     const HttpResponse& Answer() const { return m_handle.done() ? m_handle.response() : m_ended; }
     void Finished();
     void CallBack();
@@ -140,13 +141,13 @@ std::string WebRequest::method() const {
     return "?";
 }
 
-void WebRequest::Unsent(std::string_view what) const {
+void WebRequest::RequireUnsent(std::string_view what) const {
     if (m_stage != Stage::Unsent)
         throw lua::Error(fmt::format("WebRequest: set {} before Send", what));
 }
 
 void WebRequest::SetTimeout(double seconds) {
-    Unsent("timeout");
+    RequireUnsent("timeout");
     if (!std::isfinite(seconds) || seconds < 0)
         throw lua::Error("WebRequest.timeout: seconds of 0 or more (0: no time-out of its own)");
     m_request.timeoutSeconds = seconds;
@@ -158,7 +159,7 @@ uint64_t WebRequest::maxBodyBytes() const {
 
 // A request may keep less of an answer in memory than the settings allow, never more.
 void WebRequest::SetMaxBodyBytes(int64_t bytes) {
-    Unsent("maxBodyBytes");
+    RequireUnsent("maxBodyBytes");
     uint64_t limit = HttpClient::Instance().maxBodyBytes();
     if (bytes < 1 || static_cast<uint64_t>(bytes) > limit) {
         throw lua::Error(fmt::format(
@@ -168,7 +169,7 @@ void WebRequest::SetMaxBodyBytes(int64_t bytes) {
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
-    Unsent("request headers");
+    RequireUnsent("request headers");
     m_request.headers.Set(name, value);
 }
 
@@ -291,17 +292,19 @@ void RegisterNetApi(lua::State& state) {
     state.Class<WebRequest>("WebRequest")
         .Doc(
             "A request to a web server, sent once and answered once on the main thread.\n"
-            "  local req = WebRequest.Post(url, body, \"application/json\")\n"
-            "  req:SetRequestHeader(\"X-Token\", token)\n"
-            "  req.timeout = 10\n"
-            "  req:Send(function(r) if r.error == \"\" then use(r.text) end end)\n"
-            "Inside a coroutine, WebRequest.Await(req) sends it (unless it was sent) and\n"
-            "returns it once it is done: the coroutine is resumed on the main thread when the\n"
-            "answer comes. error is \"\" on success, else why it failed (an HTTP status of 400\n"
+            "  self.login = WebRequest.Post(url, body, \"application/json\")\n"
+            "  self.login:SetRequestHeader(\"X-Token\", token)\n"
+            "  self.login.timeout = 10 -- seconds for the whole request; 0: none of its own\n"
+            "  self.login:Send(function(r) if r.error == \"\" then self:OnLogin(r.text) end end)\n"
+            "Inside a coroutine, WebRequest.Await(req) sends a request not sent yet and\n"
+            "returns it once it is done (one done already at once): the coroutine is resumed\n"
+            "on the main thread when the answer comes. error is \"\" on success, else why it "
+            "failed (an HTTP status of 400\n"
             "or more, no answer, a time-out, an answer over maxBodyBytes, \"aborted\").\n"
-            "Keep a reference to the request until its answer comes: one the scripts let go of\n"
-            "is cancelled when Lua collects it and never calls back, and a restart cancels\n"
-            "every request in flight.")
+            "Abort ends it at once; a sent request still calls back, at the next frame.\n"
+            "Keep a reference to the request until its answer comes (a field, as above): one\n"
+            "the scripts let go of is cancelled when Lua collects it and never calls back, and\n"
+            "a restart cancels every request in flight.")
         .Static("Get", &WebRequest::Get, {"url"})
         .Static("Post", &WebRequest::Post, {"url", "body", "contentType"})
         .Static("Put", &WebRequest::Put, {"url", "body", "contentType"})

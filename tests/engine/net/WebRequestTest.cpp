@@ -213,6 +213,8 @@ TEST_F(WebRequestTest, MisuseRaisesAClearError) {
         {"WebRequest.Post('ftp://example.test/', 'x')", "must begin with http:// or https://"},
         {"local r = WebRequest.Get(echo) r:Send() r:Send()", "the request was sent already"},
         {"local r = WebRequest.Get(echo) r:Abort() r:Send()", "aborted before it was sent"},
+        {"local r = WebRequest.Get(echo) r:Send() coroutine.wrap(WebRequest.Await)(r)",
+         "the request was sent already"},
         {"local r = WebRequest.Get(echo) r:Send() r:SetRequestHeader('A', 'b')",
          "set request headers before Send"},
         {"local r = WebRequest.Get(echo) r:Send() r.timeout = 3", "set timeout before Send"},
@@ -345,7 +347,7 @@ TEST_F(WebRequestTest, AwaitResumesTheCoroutineWithTheAnswer) {
 
 TEST_F(WebRequestTest, TheStubsDescribeTheClass) {
     std::string stub = lua::ApiStub(state(), "WebRequest");
-    EXPECT_THAT(stub, HasSubstr("---Inside a coroutine, WebRequest.Await(req)"));
+    EXPECT_THAT(stub, HasSubstr("---Inside a coroutine, WebRequest.Await(req) sends"));
     EXPECT_THAT(stub, HasSubstr("---@field Await fun(arg1: WebRequest): WebRequest (constant)\n"));
     EXPECT_THAT(stub, HasSubstr("---@field isDone boolean (read-only)\n"));
     EXPECT_THAT(stub, HasSubstr("---@field timeout number\n"));
