@@ -56,6 +56,9 @@ protected:
     LuaManager* MakeHost(const std::string& entryText) {
         entry = std::make_unique<engine::TextAsset>("Entry", entryText);
         host = GameObject::Create("LuaManager")->AddComponent<LuaManager>();
+        // Only the Lua host is wanted here: its start-up sequence (the version check) stops at
+        // once, and the scripts are started directly.
+        host->StopAllCoroutines();
         host->LuaEntry = entry.get();
         return host;
     }
