@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/net/HttpClient.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "host/DownloadSize.h"
 #include "host/LuaManager.h"
@@ -18,6 +19,9 @@
 using engine::Log;
 
 namespace {
+
+// The error window grows in, and the mask dims and clears, over this long.
+constexpr float kErrorWindowSeconds = 1.0f / 6;
 
 // Why a version check counts as failed, or "" when the gateway answered.
 std::string FailureOf(const engine::HttpResponse& response) {
@@ -147,19 +151,31 @@ engine::Task<> LuaManager::UpdateAddressable() {
         Initialize();
 }
 
+// A tween still running on the window or the mask (a retry right after the window showed, or
+// a check failing again while the mask still clears) is killed first, so that no two tweens
+// pull one value two ways.
 void LuaManager::OnRetryBtnClick() {
-    if (_errorWindow)
+    if (_errorWindow) {
+        engine::Tweens::KillTweensOf(*_errorWindow->transform());
         _errorWindow->transform()->SetLocalScale(engine::Vector3::zero());
-    if (_mask)
-        _mask->SetColor(engine::Color(0, 0, 0, 0));
+    }
+    if (_mask) {
+        engine::Tweens::KillTweensOf(*_mask);
+        engine::Tweens::Color(*_mask, engine::Color(0, 0, 0, 0), kErrorWindowSeconds);
+    }
     RunCreationSteps();
 }
 
 void LuaManager::ShowErrorWindow() {
-    if (_errorWindow)
-        _errorWindow->transform()->SetLocalScale(engine::Vector3::one());
-    if (_mask)
-        _mask->SetColor(engine::Color(0, 0, 0, 0.7f));
+    if (_errorWindow) {
+        engine::Tweens::KillTweensOf(*_errorWindow->transform());
+        engine::Tweens::Scale(*_errorWindow->transform(), engine::Vector3::one(),
+                              kErrorWindowSeconds);
+    }
+    if (_mask) {
+        engine::Tweens::KillTweensOf(*_mask);
+        engine::Tweens::Color(*_mask, engine::Color(0, 0, 0, 0.7f), kErrorWindowSeconds);
+    }
 }
 
 void LuaManager::SetStatus(std::string text) {

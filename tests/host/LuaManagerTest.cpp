@@ -62,10 +62,15 @@ protected:
         host->LuaEntry = entry.get();
         return host;
     }
+    // Steps until the scripts started or the host gave up. Only errors after the host was made
+    // count: a world made after another in this process reads the process's preference store
+    // of the first world, which is gone, and says so.
     bool Start(const std::string& entryText) {
-        MakeHost(entryText)->Initialize();
-        return StepUntil([this] { return host->isInitialized() || CountLog(LogType::Error) > 0; },
-                         30);
+        MakeHost(entryText);
+        int errorsBefore = CountLog(LogType::Error);
+        host->Initialize();
+        return StepUntil(
+            [&] { return host->isInitialized() || CountLog(LogType::Error) > errorsBefore; }, 30);
     }
     std::vector<std::string> Calls() {
         return host->luaState()->GetGlobal<std::vector<std::string>>("calls");

@@ -321,6 +321,7 @@ TEST_F(StartupTest, RetryHidesTheWindowFadesTheMaskAndOnlyTheStartUpStartsTheScr
     EXPECT_TRUE(host->USE_REMOTE_CODE);
 
     ASSERT_EQ(CheckOutcome(), Outcome::ErrorWindow);
+    EXPECT_LT(errorWindow->transform()->localScale().x, 1.0f) << "the window grows in";
     Frames(10);  // 1/6 s
     EXPECT_EQ(errorWindow->transform()->localScale(), Vector3::one());
     EXPECT_EQ(mask->color(), engine::Color(0, 0, 0, 0.7f));
