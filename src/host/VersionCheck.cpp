@@ -15,8 +15,8 @@ std::string GatewayUrl(const char* key, std::string_view scheme) {
     const auto& settings = engine::Settings::Instance();
     std::string base = settings.GetString(key);
     if (!base.starts_with(scheme))
-        throw engine::SettingsError(fmt::format("{}: {}: the gateway must be an {} address",
-                                                settings.file(), key, scheme));
+        throw engine::SettingsError(
+            fmt::format("{}: {}: the gateway must be an {} address", settings.file(), key, scheme));
     while (base.ends_with('/'))
         base.pop_back();
     return base + VersionCheck::kPath;
@@ -55,9 +55,10 @@ std::string VersionCheck::Body(std::string_view osVersion) {
 }
 
 std::string VersionCheck::ClientIdentity(PlatformInterface& platform) {
-    return fmt::format("ver({0});game({1}#C{2}#{3}#adr);device({4}#{5}#stock#{6});system(CN#46007#zh)",
-                       "1.0", "vesk", platform.GetChannel(), LuaManager::CLIENT_VERSION,
-                       platform.GetOSName(), platform.GetDeviceModel(), platform.GetOSVersion());
+    return fmt::format(
+        "ver({0});game({1}#C{2}#{3}#adr);device({4}#{5}#stock#{6});system(CN#46007#zh)", "1.0",
+        "vesk", platform.GetChannel(), LuaManager::CLIENT_VERSION, platform.GetOSName(),
+        platform.GetDeviceModel(), platform.GetOSVersion());
 }
 
 std::optional<VersionCheck::Answer> VersionCheck::ReadAnswer(std::string_view body) {

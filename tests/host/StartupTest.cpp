@@ -255,8 +255,8 @@ TEST_F(StartupTest, TheCheckPostsTheBodyWithItsHeaders) {
     EXPECT_THAT(request, testing::HasSubstr("\r\nQuandrel-Client: ver(1.0);game(vesk#C904#2.9.14#"
                                             "adr);device(Android OS 13#Pixel 7#stock#13);"
                                             "system(CN#46007#zh)\r\n"));
-    EXPECT_THAT(request, testing::HasSubstr("\r\nContent-Length: " +
-                                            std::to_string(body.size()) + "\r\n"));
+    EXPECT_THAT(request,
+                testing::HasSubstr("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"));
     EXPECT_THAT(request, testing::EndsWith("\r\n\r\n" + body));
 }
 
@@ -361,9 +361,10 @@ TEST_F(StartupTest, TheContentUpdateDownloadsWithAProgressLineThenStartsTheScrip
     testing_support::TestDirectory scratch("vesk-startup");
     fs::copy(VESK_FIXTURE_SOURCE, scratch.path() / "src", fs::copy_options::recursive);
     const std::string news(1049600, 'n');
-    testing_support::WriteWholeFile(scratch.path() / "src" / "Assets" / "Texts" / "hello.txt", news);
-    auto packed = tools::PackContent((scratch.path() / "src").string(),
-                                     (scratch.path() / "served").string());
+    testing_support::WriteWholeFile(scratch.path() / "src" / "Assets" / "Texts" / "hello.txt",
+                                    news);
+    auto packed =
+        tools::PackContent((scratch.path() / "src").string(), (scratch.path() / "served").string());
     ASSERT_TRUE(packed.ok) << packed.error;
 
     for (bool intact : {true, false}) {

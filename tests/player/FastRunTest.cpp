@@ -66,8 +66,7 @@ TEST_F(FastRunTest, TheSameEventsFallInTheSameFramesOnEveryRun) {
     EXPECT_GT(windowStart, awake) << "the window's Lua component started after the scripts";
     EXPECT_GT(frameOf("LuaDestroy"), windowStart);
     EXPECT_GT(frameOf("OkButton: click"), windowStart) << "the replayed input reached the button";
-    EXPECT_NE(std::find(first.begin(), first.end(), "[status] 正在下载:0.00KB/5.00KB"),
-              first.end())
+    EXPECT_NE(std::find(first.begin(), first.end(), "[status] 正在下载:0.00KB/5.00KB"), first.end())
         << "the start-up downloaded the server's newer content";
     EXPECT_GT(frameOf("news (5659 bytes): News from the content server: the demo's content was "
                       "updated after it shipped."),

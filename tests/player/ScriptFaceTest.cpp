@@ -103,6 +103,10 @@ const Row kRows[] = {
      "= \"hello:nil\""},
     {"LocalizedTextList", "return LuaManager.Instance:GetLocalizedText('hello', {'a', 'b'})",
      "= \"hello:2\""},
+    // The start-up's members: the identity header, the package address, the retry.
+    {"QuandrelClient", "return LuaManager.GetQuandrelClient():match('^ver%(1%.0%);game%(vesk#C100#2%.9%.14#adr%);device%(.*#stock#.*%);system%(CN#46007#zh%)$') ~= nil "
+                       "and LuaManager.AppURL", "= \"\""},
+    {"RetryIsAMethod", "return type(LuaManager.Instance.OnRetryBtnClick)", "= \"function\""},
     // Loads that hand back their task.
     {"PrefabTaskRuns", "local task = AddressableLoader():LoadPrefab('Prefabs/Window/Probe.prefab', "
                        "nil, nil, Vector3.zero, Quaternion.identity, nil) "
