@@ -176,8 +176,6 @@ private:
     std::map<std::string, engine::Ref<engine::TextAsset>> m_luaAssetsMap;
     std::set<std::string> m_reportedGlobals;
     PlatformInterface* m_platform = nullptr;
-    // A version check or content update is under way.
-    bool m_startupRunning = false;
 
     lua::Function<void(double)> _luaUpdate;
     lua::Function<void()> _luaFixedUpdate;

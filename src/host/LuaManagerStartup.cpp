@@ -52,10 +52,10 @@ void LuaManager::RunCreationSteps() {
     if (engine::GameObject* viewer = engine::Object::Find(LOG_VIEWER_NAME))
         viewer->SetActive(false);
     USE_REMOTE_CODE = UserDefault::Instance().GetBoolForKeyWithDefault("use_remote_code", false);
-    // A retry while a check or an update is still under way must not start a second one.
-    if (m_startupRunning)
+    // A retry while a check or an update is still under way must not start a second one. The
+    // host runs no other task, and one stopped with its object ends here too.
+    if (HasRunningTasks())
         return;
-    m_startupRunning = true;
     StartCoroutine(CheckVersion());
 }
 
@@ -73,7 +73,6 @@ engine::Task<> LuaManager::CheckVersion() {
     } catch (const engine::SettingsError& e) {
         Log::Error("LuaManager: the version check cannot be sent: {}", e.what());
         ShowErrorWindow();
-        m_startupRunning = false;
         co_return;
     }
     const engine::HttpResponse& response = co_await request;
@@ -94,7 +93,6 @@ engine::Task<> LuaManager::CheckVersion() {
         Log::Info("LuaManager: the gateway asks for a newer client");
         OpenForceUpdateWindow();
     }
-    m_startupRunning = false;
 }
 
 std::optional<bool> LuaManager::IsNewVersion(const engine::HttpResponse& request) {

@@ -22,6 +22,11 @@ std::string GatewayUrl(const char* key, std::string_view scheme) {
     return base + VersionCheck::kPath;
 }
 
+// The member `name` of an object, or null.
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
+    return object.HasMember(name) ? &object[name] : nullptr;
+}
+
 }  // namespace
 
 engine::HttpRequest VersionCheck::MakeRequest(PlatformInterface& platform) {
@@ -68,24 +73,23 @@ std::optional<VersionCheck::Answer> VersionCheck::ReadAnswer(std::string_view bo
     if (document.HasParseError() || !document.IsObject())
         return std::nullopt;
     Answer answer;
-    auto data = document.FindMember("data");
-    if (data == document.MemberEnd() || !data->value.IsObject())
+    const rapidjson::Value* data = Member(document, "data");
+    if (data == nullptr || !data->IsObject())
         return answer;
-    auto newVersion = data->value.FindMember("newVersion");
+    const rapidjson::Value* newVersion = Member(*data, "newVersion");
     // Only the number 1 asks for a new build; the text "1" or true do not.
-    answer.newVersionRequired = newVersion != data->value.MemberEnd() &&
-                                newVersion->value.IsNumber() &&
-                                newVersion->value.GetDouble() == 1.0;
-    auto url = data->value.FindMember("ipaUrl");
-    if (url == data->value.MemberEnd())
+    answer.newVersionRequired =
+        newVersion != nullptr && newVersion->IsNumber() && newVersion->GetDouble() == 1.0;
+    const rapidjson::Value* url = Member(*data, "ipaUrl");
+    if (url == nullptr)
         return answer;
-    if (url->value.IsString()) {
-        answer.ipaUrl.assign(url->value.GetString(), url->value.GetStringLength());
-    } else if (url->value.IsNumber() || url->value.IsBool()) {
+    if (url->IsString()) {
+        answer.ipaUrl.assign(url->GetString(), url->GetStringLength());
+    } else if (url->IsNumber() || url->IsBool()) {
         // A scalar as its JSON text; an object or a list is no address at all.
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        url->value.Accept(writer);
+        url->Accept(writer);
         answer.ipaUrl.assign(buffer.GetString(), buffer.GetSize());
     }
     return answer;

@@ -302,11 +302,23 @@ TEST_F(StartupTest, TheAnswerOpensTheUpdateWindowLetsTheClientOnOrShowsTheErrorW
     }
 }
 
-TEST_F(StartupTest, ACheckThatTimesOutShowsTheErrorWindow) {
-    testing_support::SilentServer silent;
-    UseGateways(Tls().TlsUrl(""), silent.Url(""), 0.3);
+// A gateway that takes the request and never answers: the check times out into the error
+// window, and a retry asked for while it waits starts no second check.
+TEST_F(StartupTest, ACheckThatTimesOutShowsTheErrorWindowAndRetriesDoNotOverlap) {
+    RawServer gateway([](std::string_view) {
+        return RawServer::Answer{"", RawServer::Then::Hold};
+    });
+    UseGateways(Tls().TlsUrl(""), gateway.Url(""), 0.3);
     StartHost(904);
+    Frames(2);
+    host->OnRetryBtnClick();
     EXPECT_EQ(CheckOutcome(), Outcome::ErrorWindow);
+    EXPECT_EQ(gateway.requests().size(), 1u);
+    EXPECT_EQ(CountLog(engine::LogType::Warning, "the version check failed"), 1);
+
+    host->OnRetryBtnClick();  // hides the window at once
+    EXPECT_EQ(CheckOutcome(), Outcome::ErrorWindow);
+    EXPECT_EQ(gateway.requests().size(), 2u);
 }
 
 // The error window grows in over 1/6 s; the retry hides it at once, fades the mask out over
