@@ -144,11 +144,12 @@ TEST(SingletonEditModeTest, NothingIsFoundNorMadeOutsideTheGame) {
     EXPECT_EQ(lines, 0);
 }
 
-TEST_F(SingletonTest, APlainSingletonIsMadeOnceOnFirstRead) {
+TEST_F(SingletonTest, APlainSingletonIsMadeOnceAndKept) {
+    // It lives for the whole process, through every world.
     Plain& first = Plain::Instance();
-    ++first.reads;
+    const int reads = first.reads++;
     EXPECT_EQ(&Plain::Instance(), &first);
-    EXPECT_EQ(Plain::Instance().reads, 1);
+    EXPECT_EQ(Plain::Instance().reads, reads + 1);
 }
 
 TEST_F(SingletonTest, TheFirstLiveInSceneComponentRegistersItself) {
