@@ -80,8 +80,8 @@ void AtomicFileWriter::OpenHeld() {
             Fail("hold the temporary file of", error);
             return;
         }
-        struct stat opened {
-        }, named{};
+        struct stat opened {};
+        struct stat named {};
         if (::fstat(fd, &opened) != 0 || ::lstat(m_temporary.c_str(), &named) != 0 ||
             opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
             ::close(fd);
