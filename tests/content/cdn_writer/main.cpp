@@ -47,8 +47,11 @@ int main(int argc, char** argv) {
         });
     using testing_support::KilledWrites;
     engine::Log::SetConsoleEnabled(false);
-    engine::World world;
     const std::string directory = argv[1];
+    // Its own data directory, so a killed child leaves no directory of a world behind.
+    engine::World::Config config;
+    config.persistentDataPath = directory;
+    engine::World world(config);
     // Bounded, so a child whose parent is gone does not write for ever.
     const long first = std::atol(argv[2]);
     for (long write = first; write < first + 10000; ++write) {
