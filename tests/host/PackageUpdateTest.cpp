@@ -199,8 +199,10 @@ protected:
         m_override = std::make_unique<testing_support::ProcessSettingsOverride>(m_settings->path());
     }
 
-    GameObject* LoadWindow(const char* key) {
-        GameObject* window = nullptr;
+    // The window, held from the moment it is made: it may be gone again by the time the load
+    // has ended.
+    Ref<GameObject> LoadWindow(const char* key) {
+        Ref<GameObject> window;
         auto task = AddressableLoader().LoadPrefab(
             key, nullptr, canvas->transform(), engine::Vector3::zero(),
             engine::Quaternion::identity(), [&](GameObject* made) { window = made; });
