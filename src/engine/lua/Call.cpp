@@ -125,7 +125,11 @@ using HostFunctionPtr = std::shared_ptr<const HostFunction>;
 
 int CallHostFunction(lua_State* L) {
     const auto& function = *static_cast<HostFunctionPtr*>(lua_touserdata(L, lua_upvalueindex(1)));
-    int results = function->Call(L);
+    int results;
+    {
+        HostEntry entry(L);
+        results = function->Call(L);
+    }
     if (results < 0)
         return RaisePendingError(L);
     return results;
@@ -134,6 +138,7 @@ int CallHostFunction(lua_State* L) {
 int CollectHostFunction(lua_State* L) {
     auto* function = static_cast<HostFunctionPtr*>(lua_touserdata(L, 1));
     StateCore& core = CoreOf(L);
+    HostEntry entry(L);  // the function is destroyed right here if it cannot wait for the tick
     try {
         core.released.push_back({{}, std::const_pointer_cast<HostFunction>(std::move(*function))});
     } catch (...) {
@@ -154,6 +159,26 @@ void PushHostFunction(lua_State* L, std::unique_ptr<HostFunction> function) {
     }
     lua_setmetatable(L, -2);
     lua_pushcclosure(L, CallHostFunction, 1);
+}
+
+namespace {
+
+// C-style like the function it runs: a Lua error inside skips the decrement, which leaves the
+// count high (safe) until HostCall finds the host at its top level and sets it right.
+int CallRawFunction(lua_State* L) {
+    CFunction raw = *static_cast<CFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+    Link* link = CoreOf(L).link;
+    ++link->entries;
+    int results = raw(L);
+    --link->entries;
+    return results;
+}
+
+}  // namespace
+
+void PushRawFunction(lua_State* L, CFunction function) {
+    *static_cast<CFunction*>(lua_newuserdatauv(L, sizeof(CFunction), 0)) = function;
+    lua_pushcclosure(L, CallRawFunction, 1);
 }
 
 }  // namespace lua::detail

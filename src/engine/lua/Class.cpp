@@ -135,9 +135,13 @@ const Overload* Choose(lua_State* L, const OverloadSet& set) {
 }
 
 int DispatchSet(lua_State* L, const OverloadSet& set) {
-    const Overload* chosen =
-        set.overloads.size() == 1 ? set.overloads.front().get() : Choose(L, set);
-    int results = chosen ? chosen->invoke(L, *chosen) : -1;
+    int results;
+    {
+        HostEntry entry(L);
+        const Overload* chosen =
+            set.overloads.size() == 1 ? set.overloads.front().get() : Choose(L, set);
+        results = chosen ? chosen->invoke(L, *chosen) : -1;
+    }
     if (results < 0)
         return RaisePendingError(L);
     return results;
@@ -448,7 +452,7 @@ void AddRawFunction(StateCore& core, ClassInfo& cls, MemberInfo::Kind kind, std:
     CheckFunctionName(L, cls, kind, name);
     if (!FindMember(cls, kind, name))
         cls.stubs.push_back({kind, std::string(name), false, nullptr, nullptr});
-    lua_pushcfunction(L, function);
+    PushRawFunction(L, function);
     InstallFromTop(core, cls, kind, name);
 }
 

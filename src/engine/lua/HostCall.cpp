@@ -47,10 +47,25 @@ void HostCall::LogError(lua_State* L, const std::string& what) {
     LogLuaError(fmt::format("'{}'", CallName(what)), message ? message : "?");
 }
 
+bool HostCall::InsideLua(lua_State* L, Link* link) {
+    if (stack::Running(L))
+        return true;
+    // Nothing runs at the top level: the count is left over from a raw C function that a Lua
+    // error ended before it could count itself out.
+    link->entries = 0;
+    return false;
+}
+
 #ifndef NDEBUG
-// The top level's index 1 is the resident handler the state pushed first; a binding bug that
-// took it off would give every later error a wrong traceback, far from its cause.
+// Where the count says the host is at its top level, it must be, with the resident handler the
+// state pushed first at index 1. A C function that runs host code without a HostEntry, or a
+// binding bug that took the handler off, would give errors a wrong traceback, far from the
+// cause.
 void HostCall::CheckResidentHandler(lua_State* L) {
+    if (stack::Running(L)) {
+        engine::Log::Error("Lua state: host code that Lua called runs without a HostEntry");
+        std::abort();
+    }
     if (lua_gettop(L) < 1 || lua_tocfunction(L, 1) != TracebackHandler) {
         engine::Log::Error("Lua state: the resident traceback handler is missing at index 1");
         std::abort();

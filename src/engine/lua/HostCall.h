@@ -56,10 +56,11 @@ public:
             StackOverflow(m_what);
             return false;
         }
-        // At the host's top level the state's resident handler waits at index 1. Anywhere else
-        // (inside a bound function, a finaliser, a coroutine's resume) index 1 is some frame's
-        // own value, so the call brings its handler.
-        if (stack::Running(L)) {
+        // While no host code that Lua called runs, the host is at its top level, where the
+        // state's resident handler waits at index 1. Inside such code (a bound function, one a
+        // finaliser or a metamethod calls at call depth 0, one in a coroutine) index 1 belongs
+        // to a frame of Lua's, so the call brings its own handler.
+        if (link->entries != 0 && InsideLua(L, link)) {
             stack::PushFunction(L, TracebackHandler);
             m_handler = top + 1;
         } else {
@@ -95,6 +96,9 @@ public:
     }
 
 private:
+    // Whether host code that Lua called runs below this call; sets a count left over by a Lua
+    // error right.
+    [[gnu::noinline]] static bool InsideLua(lua_State* L, Link* link);
     // Out of line and given only what they report, so that the call's own state stays in
     // registers on the way that goes well.
     [[gnu::cold, gnu::noinline]] static void Unavailable(const Link* link, const std::string& what);

@@ -91,7 +91,11 @@ ClassInfo* FindClass(StateCore& core, TypeKey key) {
 }
 
 int CallAccessor(lua_State* L, const Accessor& accessor, bool set) {
-    int results = set ? accessor.set(L, accessor) : accessor.get(L, accessor);
+    int results;
+    {
+        HostEntry entry(L);
+        results = set ? accessor.set(L, accessor) : accessor.get(L, accessor);
+    }
     if (results < 0)
         return RaisePendingError(L);
     return results;
@@ -148,6 +152,7 @@ int InstanceGc(lua_State* L) {
     Proxy* proxy = AsProxy(L, 1);
     if (!proxy)
         return 0;
+    HostEntry entry(L);  // destructors of host objects may run here
     switch (proxy->kind) {
         case ProxyKind::Engine:
         case ProxyKind::Shared:

@@ -18,6 +18,9 @@ struct Link {
     int refs;           // the state and every handle
     int handles;        // handles the host holds (callbacks excluded); reported when the state goes
     int callDepth = 0;  // calls from the host into Lua in progress
+    // Host code running that Lua called (see HostEntry): never below the truth, above it only
+    // after a Lua error ended a raw C function, until the next call into Lua sets it right.
+    int entries = 0;
 };
 
 inline void Retain(Link* link) {

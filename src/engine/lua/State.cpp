@@ -41,8 +41,10 @@ void Warn(void* data, const char* message, int toBeContinued) {
     core->warning += message;
     if (toBeContinued)
         return;
-    if (core->warnings)
+    if (core->warnings) {
+        HostEntry entry(core->L);  // whoever listens to the log runs here
         engine::Log::Warning("Lua warning: {}", core->warning);
+    }
     core->warning.clear();
 }
 
@@ -63,6 +65,7 @@ int Print(lua_State* L) {
     size_t length = 0;
     const char* line = lua_tolstring(L, -1, &length);
     try {
+        HostEntry entry(L);  // whoever listens to the log runs here
         engine::Log::Info(std::string_view(line, length));
     } catch (...) {
         // Losing one line beats unwinding through the interpreter's C frames.
@@ -101,6 +104,7 @@ int SearchBody(lua_State* L) {
     std::string name(raw ? raw : "", size);
     std::optional<std::string> bytes;
     try {
+        HostEntry entry(L);
         bytes = (*loader)(name);
     } catch (const std::exception& e) {
         core.pendingError = fmt::format("host loader failed on module '{}': {}", name, e.what());
@@ -261,7 +265,7 @@ void State::AddLoader(Loader loader) {
 void State::RegisterModule(std::string_view name, CFunction open, std::string annotations) {
     StackGuard guard(m_L, "State::RegisterModule");
     lua_getfield(m_L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
-    lua_pushcfunction(m_L, open);
+    detail::PushRawFunction(m_L, open);
     lua_setfield(m_L, -2, std::string(name).c_str());
     lua_pop(m_L, 1);
     m_core->modules.push_back({std::string(name), std::move(annotations)});

@@ -64,6 +64,24 @@ struct StateCore {
 // The core of the state L belongs to.
 StateCore& CoreOf(lua_State* L);
 
+// Marks host code that Lua called: a bound function, an accessor, a host callback, a loader, a
+// log line, a destructor a finaliser runs. While any runs, index 1 of the main thread belongs
+// to a frame of Lua's, not to the state's resident handler, and calls back into Lua bring
+// their own (HostCall). Only where no Lua error can jump over its destructor.
+class HostEntry {
+public:
+    explicit HostEntry(lua_State* L) : m_link(CoreOf(L).link) { ++m_link->entries; }
+    ~HostEntry() { --m_link->entries; }
+    HostEntry(const HostEntry&) = delete;
+    HostEntry& operator=(const HostEntry&) = delete;
+
+private:
+    Link* m_link;
+};
+
+// Pushes a raw C function, as a closure that counts it as host code Lua called.
+void PushRawFunction(lua_State* L, CFunction function);
+
 // Lua aligns userdata for its own largest types only: values of copied classes must not need
 // more.
 constexpr size_t kUserdataAlign = 8;

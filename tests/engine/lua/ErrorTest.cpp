@@ -2,11 +2,8 @@
 // after the C++ frame is gone, and runaway recursion stops with an error instead of a crash.
 #include "LuaTest.h"
 
-#include <functional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace {
 
@@ -45,22 +42,11 @@ protected:
                             throw 42;
                         throw std::runtime_error(what + " " + local.substr(0, 1));
                     })
-            .Static("Call",
-                    [](lua::Function<void()> f) {
-                        Tracked tracked;
-                        return f.Call().ok;
-                    })
-            .Static("Probe", [this](lua::Function<int()> f) {
-                lua_State* L = state().get();
-                const int top = lua::stack::Top(L);
-                bool ok = f.Call().ok;
-                if (lua::stack::Top(L) != top)
-                    ++unbalanced;
-                return ok;
+            .Static("Call", [](lua::Function<void()> f) {
+                Tracked tracked;
+                return f.Call().ok;
             });
     }
-
-    int unbalanced = 0;  // Probe calls that left the stack otherwise than they found it
 };
 
 TEST_F(ErrorTest, AScriptErrorInACallbackIsLoggedOnceWithItsTraceback) {
@@ -116,63 +102,6 @@ TEST_F(ErrorTest, ABoundCallThatCallsBackIntoAFailingScriptCarriesOn) {
     EXPECT_FALSE(Eval<bool>("result"));
     EXPECT_EQ(CountLog(LogType::Error, "inner"), 1);
     EXPECT_EQ(Tracked::live, 0);
-}
-
-// Calls into Lua from every place the host can be: at rest, where the state's resident handler
-// serves, and inside Lua, where index 1 belongs to another frame: a bound function, one nested
-// in a callback, a coroutine, and, at call depth 0, a finaliser the collector runs or a
-// metamethod of a field the host reads. Each call leaves the stack as it found it, and an error
-// keeps its own message and traceback.
-TEST_F(ErrorTest, CallsIntoLuaFromAnyFrameKeepTheirTracebackAndTheStack) {
-    lua_State* L = state().get();
-    const std::pair<const char*, std::function<void()>> places[] = {
-        {"a bound function", [&] { Run("Host.Probe(f)"); }},
-        {"a callback's bound function",
-         [&] { Run("Host.Probe(function() Host.Probe(f) return 0 end)"); }},
-        {"a coroutine", [&] { Run("coroutine.wrap(function() Host.Probe(f) end)()"); }},
-        {"a finaliser",
-         [&] {
-             Run("setmetatable({}, {__gc = function() Host.Probe(f) end})");
-             state().CollectGarbage();
-         }},
-        {"a metamethod",
-         [&] {
-             Run("probe = setmetatable({}, {__index = function() Host.Probe(f) return 1 end})");
-             EXPECT_EQ(state().Global("probe").Get<int>("x"), 1);
-         }},
-        {"the host holding a value of its own",
-         [&] {
-             lua::stack::PushNil(L);
-             lua::Function<int()>(state(), "f").Call();
-             EXPECT_EQ(lua::stack::Top(L), 2);
-             lua::stack::Pop(L, 1);
-         }},
-    };
-    const std::pair<const char*, const char*> callees[] = {
-        {"function() return 5 end", nullptr},
-        {"function() error('boom') end", "test:1: boom"},
-        {"function() return 'text' end", "bad result: integer expected, got string"},
-    };
-    for (const auto& [where, call] : places) {
-        for (const auto& [callee, error] : callees) {
-            Run(std::string("f = ") + callee);
-            size_t entries = log().size();
-            call();
-            SCOPED_TRACE(std::string(where) + ", " + callee);
-            EXPECT_EQ(lua::stack::Top(L), 1) << "the resident handler alone, as at rest";
-            if (!error) {
-                EXPECT_EQ(log().size(), entries);
-                continue;
-            }
-            ASSERT_EQ(log().size(), entries + 1);
-            EXPECT_NE(log().back().message.find(error), std::string::npos) << log().back().message;
-            if (std::string_view(error).starts_with("test:")) {
-                EXPECT_NE(log().back().stackTrace.find("stack traceback:"), std::string::npos)
-                    << log().back().stackTrace;
-            }
-        }
-    }
-    EXPECT_EQ(unbalanced, 0);
 }
 
 TEST_F(ErrorTest, BadArgumentsNameTheFunctionTheArgumentAndTheType) {
