@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/net/HttpClient.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/SdfTextSettings.h"
 #include "host/ContentRange.h"
@@ -210,7 +211,17 @@ void AppUpdateWindow::ShowPrompt(const std::string& text) {
         }
     }
     copy->SetActive(true);
-    // TODO fade
+    // Fades in, stays a moment, fades out and goes; a notice without a group only waits.
+    engine::Sequence sequence = engine::Sequence::Create(copy);
+    if (auto* group = copy->GetComponent<engine::CanvasGroup>()) {
+        sequence.Append(engine::Tweens::Fade(*group, 1.0f, PROMPT_FADE_IN))
+            .AppendInterval(PROMPT_HOLD)
+            .Append(engine::Tweens::Fade(*group, 0.0f, PROMPT_FADE_OUT));
+    } else {
+        sequence.AppendInterval(PROMPT_FADE_IN + PROMPT_HOLD + PROMPT_FADE_OUT);
+    }
+    engine::Ref<engine::GameObject> notice = copy;
+    sequence.AppendCallback([notice] { engine::Object::Destroy(notice.get()); });
 }
 
 void AppUpdateWindow::SetProgress(int64_t cur, int64_t total) {

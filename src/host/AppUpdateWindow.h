@@ -33,6 +33,10 @@ public:
     static constexpr int64_t FIRST_RANGE = 1024;
     static constexpr const char* SUCCESS_TEXT = "下载成功";
     static constexpr const char* FAILURE_TEXT = "下载更新包失败，将使用浏览器下载更新";
+    // The notice fades in, stays and fades out over these seconds, then goes.
+    static constexpr float PROMPT_FADE_IN = 0.3f;
+    static constexpr float PROMPT_HOLD = 0.4f;
+    static constexpr float PROMPT_FADE_OUT = 1.3f;
 
     // Set in the window template.
     engine::Ref<engine::Slider> _sliderBar;

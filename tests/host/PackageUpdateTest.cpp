@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/SdfTextUGUI.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -499,6 +500,22 @@ TEST_F(PackageUpdateTest, ARefusedAddressFetchesNothingAndOpensNoBrowser) {
         EXPECT_THAT(platform.installed, IsEmpty());
         EXPECT_THAT(PackageFiles(), IsEmpty());
     }
+}
+
+TEST_F(PackageUpdateTest, TheNoticeFadesInStaysFadesOutAndGoesAfterTheWindow) {
+    ASSERT_TRUE(UpdateFinishes(""));  // refused at once: the window goes in its first frame
+    auto notices = canvas->gameObject()->GetComponentsInChildren<engine::CanvasGroup>();
+    ASSERT_EQ(notices.size(), 1u);
+    Ref<engine::CanvasGroup> group = notices.front();
+    EXPECT_LT(group->alpha(), 1.0f);
+    StepFrames(25);  // 0.5 s: faded in, held
+    EXPECT_EQ(group->alpha(), 1.0f);
+    StepFrames(45);  // 1.4 s: fading out
+    EXPECT_GT(group->alpha(), 0.0f);
+    EXPECT_LT(group->alpha(), 1.0f);
+    StepFrames(35);  // 2.1 s: gone
+    EXPECT_FALSE(group);
+    EXPECT_THAT(Prompts(), IsEmpty());
 }
 
 TEST_F(PackageUpdateTest, TheButtonNeverStartsTheScriptsOfAHostThatIsNotRunning) {
