@@ -56,7 +56,7 @@ void AppUpdateWindow::Awake() {
     _filePath = PathHelper::GetWritablePath() + "update.apk";
     _settings = PackageUpdateSettings::Load();
     if (std::string refusal = _settings.RefusalOf(_appURL); !refusal.empty()) {
-        Log::Error("AppUpdateWindow: {}; nothing is downloaded", refusal);
+        Log::Error("AppUpdateWindow: {}; nothing is downloaded and no browser opened", refusal);
         FinishUpdate(false);
         return;
     }
@@ -165,8 +165,10 @@ std::string AppUpdateWindow::CheckAnswer(const engine::HttpResponse& request) {
 void AppUpdateWindow::FinishDownload(bool success) {
     bool finished = false;
     if (success && _writer) {
-        finished = _writer->written() == static_cast<size_t>(_totalBytes) && _writer->Commit();
-        if (!finished)
+        if (_writer->written() != static_cast<size_t>(_totalBytes))
+            Log::Error("AppUpdateWindow: {} bytes written for a package of {}", _writer->written(),
+                       _totalBytes);
+        else if (finished = _writer->Commit(); !finished)
             Log::Error("AppUpdateWindow: the package was not kept: {}", _writer->error());
     }
     // A writer dropped without Commit takes its temporary file with it: no part of a package is
@@ -192,11 +194,9 @@ void AppUpdateWindow::FinishUpdate(bool success) {
 }
 
 void AppUpdateWindow::OpenPackagePage() {
-    if (std::string refusal = _settings.RefusalOf(_appURL); !refusal.empty()) {
-        Log::Error("AppUpdateWindow: {}; the browser is not opened", refusal);
-        return;
-    }
-    engine::Application::OpenURL(_appURL);
+    // A refused address was reported when the window opened.
+    if (_settings.RefusalOf(_appURL).empty())
+        engine::Application::OpenURL(_appURL);
 }
 
 void AppUpdateWindow::ShowPrompt(const std::string& text) {

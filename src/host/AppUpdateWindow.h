@@ -64,7 +64,7 @@ private:
     void FinishDownload(bool success);
     void FinishUpdate(bool success);
     void ShowPrompt(const std::string& text);
-    // The browser, unless the address was refused.
+    // The package address in the browser, unless the address was refused.
     void OpenPackagePage();
 
     std::string _filePath;
