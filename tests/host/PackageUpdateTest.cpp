@@ -477,6 +477,19 @@ TEST_F(PackageUpdateTest, AnAnswerThatIsNotTheRangeAskedForFailsTheDownload) {
     }
 }
 
+TEST_F(PackageUpdateTest, AFullDiskFailsTheDownloadAndLeavesNoFile) {
+    Backend().WriteFile("package/vesk.apk", testing_support::PatternBytes(5000));
+    const std::string url = Backend().TlsUrl("/package/vesk.apk");
+    // The disk fills after the first range.
+    engine::platform::AtomicFileWriter::SetFailureHookForTesting(
+        [](const fs::path&, size_t written) { return written < 1024; });
+    const bool finished = UpdateFinishes(url);
+    engine::platform::AtomicFileWriter::SetFailureHookForTesting(nullptr);
+    ASSERT_TRUE(finished);
+    EXPECT_GT(CountLog(engine::LogType::Error, "update.apk"), 0);
+    EXPECT_FAILED_DOWNLOAD(url);
+}
+
 TEST_F(PackageUpdateTest, ARefusedAddressFetchesNothingAndOpensNoBrowser) {
     Backend().WriteFile("package/vesk.apk", testing_support::PatternBytes(2048));
     struct Case {
