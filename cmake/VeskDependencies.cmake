@@ -9,6 +9,7 @@ pkg_check_modules(FMT REQUIRED IMPORTED_TARGET fmt)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 
 # The VM is linked statically, as a game ships it: every call across the C API is then a plain
 # call rather than a jump through the dynamic linker's table, which the host pays on every

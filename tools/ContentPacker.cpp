@@ -9,8 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "host/CodeSignature.h"
 #include "host/Crypt.h"
 #include "host/GameContentTypes.h"
+#include "tools/RemoteCodePacker.h"
 
 #include <fmt/format.h>
 
@@ -404,6 +406,35 @@ PackResult PackContent(const std::string& sourceDirectory, const std::string& ou
     return Packer(sourceDirectory, outputDirectory).Run();
 }
 
+namespace {
+
+// The signed remote code archive goes to OUT/code, the folder the code server serves. Only a
+// development settings file carries the signing key; without it there is nothing to sign with.
+int PackRemoteCodeCommand(const std::string& source, const std::string& output) {
+    if (!CodeSignature::HasSigningKey()) {
+        std::fputs(
+            "veskhost pack: no remoteCode.signingKey in the settings; the remote code "
+            "archive is not made\n",
+            stderr);
+        return 0;
+    }
+    const std::string codeDirectory = (fs::path(output) / "code").string();
+    RemoteCodeResult code;
+    try {
+        code = PackRemoteCode(source, codeDirectory, CodeSignature::ConfiguredSigningKey());
+    } catch (const std::exception& e) {
+        code.error = e.what();
+    }
+    if (!code.ok) {
+        std::fprintf(stderr, "veskhost pack: remote code archive: %s\n", code.error.c_str());
+        return 1;
+    }
+    std::printf("signed %zu scripts into %s/Lua.zip\n", code.scripts, codeDirectory.c_str());
+    return 0;
+}
+
+}  // namespace
+
 int PackCommand(const std::vector<std::string>& arguments) {
     if (arguments.size() != 2) {
         std::fputs("usage: veskhost pack SRC OUT\n", stderr);
@@ -420,7 +451,7 @@ int PackCommand(const std::vector<std::string>& arguments) {
                      skipped.c_str());
     std::printf("packed %zu assets into %s (%zu files written)\n", result.assets,
                 arguments[1].c_str(), result.written);
-    return 0;
+    return PackRemoteCodeCommand(arguments[0], arguments[1]);
 }
 
 }  // namespace tools

@@ -34,7 +34,8 @@ struct PackResult {
 PackResult PackContent(const std::string& sourceDirectory, const std::string& outputDirectory);
 
 // `veskhost pack SRC OUT`: registers every component type and data table class, packs and
-// reports on stdout/stderr. Returns the process exit code.
+// reports on stdout/stderr. With a signing key in the settings it also writes the signed remote
+// code archive of SRC's scripts to OUT/code (RemoteCodePacker.h). Returns the process exit code.
 int PackCommand(const std::vector<std::string>& arguments);
 
 }  // namespace tools

@@ -9,6 +9,8 @@
 #include "content/ResConfig.h"
 #include "content/ResConfigList.h"
 #include "content/TargetAssetConfig.h"
+#include "content/UdpManager.h"
+#include "content/WebRequestHelper.h"
 #include "content/ZipHelper.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/SkeletalAnimation.h"
@@ -24,6 +26,8 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -213,6 +217,35 @@ void RegisterTables(lua::State& state) {
         .ReadOnlyField("m_config", &TargetConfig::m_config);
 }
 
+// FlipRespondData flips a copy: Lua strings cannot change, so the script's bytes stay as they
+// were. The datagram callback is the script's function, called as (true, nil, bytes).
+void RegisterNetworkHelpers(lua::State& state) {
+    state.Class<WebRequestHelper>("WebRequestHelper")
+        .Static("FlipRequestData", &WebRequestHelper::FlipRequestData, {"str"})
+        .Static("FlipRespondData",
+                [](std::vector<uint8_t> bytes) { return WebRequestHelper::FlipRespondData(bytes); },
+                {"bytes"});
+
+    using Callback = lua::Function<void(bool, std::optional<std::string>, std::vector<uint8_t>)>;
+    state.Class<UdpManager>("UdpManager")
+        .Constructor<>()
+        .Method("Connect",
+                [](UdpManager& udp, const std::string& address, int32_t port,
+                   const Callback& callback) {
+                    UdpManager::Callback wrapped;
+                    if (callback)
+                        wrapped = [callback](bool success, const std::optional<std::string>& text,
+                                             const std::vector<uint8_t>& bytes) {
+                            callback(success, text, bytes);
+                        };
+                    udp.Connect(address, port, std::move(wrapped));
+                },
+                {"address", "port", "callback"})
+        .Method("Send", &UdpManager::Send, {"data"})
+        .Method("Receive", &UdpManager::Receive)
+        .Method("Close", &UdpManager::Close);
+}
+
 }  // namespace
 
 void RegisterContentApi(lua::State& state) {
@@ -227,6 +260,8 @@ void RegisterContentApi(lua::State& state) {
                     return FileHelper::RemoveFile(fullPath.value_or(std::string()));
                 },
                 {"fullPath"});
+
+    RegisterNetworkHelpers(state);
 
     // The loaders and tables hand over engine assets, so they come with the asset classes
     // (a state with only the helpers, as the archive tests make, goes without them).

@@ -4,7 +4,7 @@ namespace lua {
 class State;
 }
 
-// ZipHelper, FileHelper, the loaders (AddressableLoader, DataResource) and the configuration
+// ZipHelper, FileHelper, WebRequestHelper, UdpManager, the loaders (AddressableLoader, DataResource) and the configuration
 // tables for the scripts. The loaders and tables are registered only when the asset classes
 // they hand over (engine::RegisterAssetsApi) already are.
 void RegisterContentApi(lua::State& state);

@@ -12,12 +12,15 @@
 #include "engine/ui/IDisposable.h"
 #include "host/Crypt.h"
 #include "host/PathHelper.h"
+#include "host/RemoteCodeFolder.h"
 
 #include <algorithm>
 
 using engine::Log;
 using engine::Ref;
 using engine::TextAsset;
+
+LuaManager::RemoteCodeLookup LuaManager::s_remoteCodeLookup = RemoteCodeFolder::Lookup();
 
 LuaManager::LuaManager() = default;
 

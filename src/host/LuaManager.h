@@ -85,8 +85,9 @@ public:
     bool scriptAssetsLoaded() const { return m_initLuaAssets; }
     lua::State* luaState() const { return _luaEnvironment.get(); }
 
-    // Where a later switch to downloaded scripts looks first (given a module name, the plain
-    // source or nothing); consulted only while USE_REMOTE_CODE is on.
+    // Where the loader looks first for downloaded scripts (given a module name, the plain
+    // source or nothing); consulted only while USE_REMOTE_CODE is on. The folder of verified
+    // downloads (RemoteCodeFolder) unless replaced.
     using RemoteCodeLookup = std::function<std::optional<std::string>(const std::string& name)>;
     static void SetRemoteCodeLookup(RemoteCodeLookup lookup) {
         s_remoteCodeLookup = std::move(lookup);
@@ -147,6 +148,6 @@ private:
     std::map<std::string, CallLuaFunction> _cacheCallLuaFuncDic;
     lua::Function<std::string(std::string, TextList)> _getLocalizedTextHandler;
 
-    inline static RemoteCodeLookup s_remoteCodeLookup;
+    static RemoteCodeLookup s_remoteCodeLookup;
     inline static ApiRegistration s_apiRegistration;
 };

@@ -11,6 +11,7 @@
 #include "engine/ui/lua_ui.h"
 #include "host/Crypt.h"
 #include "host/LuaManager.h"
+#include "host/LuaRemoteHelper.h"
 #include "host/PathHelper.h"
 #include "host/PlatformHelper.h"
 #include "platform/lua_platform.h"
@@ -46,6 +47,12 @@ void RegisterHostApi(lua::State& state) {
                 const std::string&, const LuaManager::TextList&)>(&LuaManager::GetLocalizedText),
             {"key", "parameters"})
         .Method("GetLuaRequirePathByName", &LuaManager::GetLuaRequirePathByName, {"scriptName"});
+
+    state.Class<LuaRemoteHelper>("LuaRemoteHelper")
+        .Base<engine::Behaviour>()
+        .Constant("LUA_ZIP_NAME", std::string(LuaRemoteHelper::LUA_ZIP_NAME))
+        .StaticProperty("Instance", &LuaRemoteHelper::Instance)
+        .Method("DownloadLuaCode", &LuaRemoteHelper::DownloadLuaCode, {"remoteDir"});
 
     state.Class<PathHelper>("PathHelper").Static("GetWritablePath", &PathHelper::GetWritablePath);
 

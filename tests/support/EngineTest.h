@@ -18,7 +18,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetConsoleEnabled(false);
-        m_world = std::make_unique<engine::World>();
+        m_world = std::make_unique<engine::World>(WorldConfig());
         m_logToken =
             engine::Log::Subscribe([this](const engine::LogEntry& e) { m_log.push_back(e); });
     }
@@ -38,8 +38,11 @@ protected:
     // Ends this world and makes a fresh one, as a second run of the program would.
     void NewWorld() {
         m_world.reset();
-        m_world = std::make_unique<engine::World>();
+        m_world = std::make_unique<engine::World>(WorldConfig());
     }
+    // How every world of the test is made; a test whose files must outlive a world (a restart)
+    // names a data directory of its own here.
+    virtual engine::World::Config WorldConfig() { return {}; }
     const std::vector<engine::LogEntry>& log() const { return m_log; }
     int CountLog(engine::LogType type, const std::string& containing = {}) const {
         int count = 0;
