@@ -11,9 +11,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
-#include "engine/ui/UiComponentTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiComponentTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +52,9 @@ public:
 // Resolves "Assets/a.png" (a texture, or its sprite) and "Assets/a.txt"; nothing else.
 class FuzzContext final : public engine::ReadContext {
 public:
-    FuzzContext(engine::Texture2D& texture, engine::Sprite& sprite, engine::TextAsset& text)
-        : m_texture(texture), m_sprite(sprite), m_text(text) {}
+    FuzzContext(engine::Texture2D& texture, engine::Sprite& sprite, engine::TextAsset& text,
+                engine::UnknownMembers* tolerated)
+        : ReadContext(tolerated), m_texture(texture), m_sprite(sprite), m_text(text) {}
     engine::Object* Asset(const engine::AssetToken& token,
                           const engine::AssetRequest& request) override {
         if (token.key == "Assets/a.png" && request.Accepts(engine::AssetType::Texture2D))
@@ -112,7 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!engine::ParseJson(text, document, error))
         return 0;
-    FuzzContext context(setup.texture, setup.sprite, setup.text);
+    // Strict as the content build reads, or tolerant as the game reads what it downloaded.
+    engine::UnknownMembers tolerated;
+    bool tolerant = (data[0] / std::size(kTypes)) % 2 == 1;
+    FuzzContext context(setup.texture, setup.sprite, setup.text, tolerant ? &tolerated : nullptr);
     try {
         if (type == engine::AssetType::Prefab || type == engine::AssetType::Scene) {
             engine::Scene scratch("fuzz", false);

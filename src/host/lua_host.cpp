@@ -8,6 +8,7 @@
 #include "engine/lua/JsonModule.h"
 #include "engine/lua/Lua.h"
 #include "engine/math/lua_math.h"
+#include "engine/net/lua_net.h"
 #include "engine/ui/lua_ui.h"
 #include "host/Crypt.h"
 #include "host/LuaManager.h"
@@ -70,6 +71,7 @@ void RegisterScriptApi(lua::State& state) {
     engine::RegisterMathApi(state);
     engine::RegisterCoreApi(state);
     engine::RegisterAssetsApi(state);
+    engine::RegisterNetApi(state);
     engine::RegisterUiApi(state);
     RegisterPlatformApi(state);
     RegisterComponentsApi(state);

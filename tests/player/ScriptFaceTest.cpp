@@ -246,6 +246,7 @@ TEST_F(ScriptFaceTest, TheApiStubsDescribeTheSameNamesAndTypes) {
         {"AddressableLoader.Task.lua", "---@field IsFaulted boolean (read-only)\n"},
         {"AddressableLoader.Task.lua", "---@field Exception string? (read-only)\n"},
         {"Quandrel.Channels.lua", "    QIHOO = 21,\n"},
+        {"WebRequest.lua", "---@field Await fun(arg1: WebRequest): WebRequest (constant)\n"},
     };
     for (const auto& [file, text] : expected) {
         std::string stub = ReadWholeFile(stubs / file);

@@ -153,9 +153,15 @@ TEST_F(PackTest, ABrokenSourceStopsTheBuildWithTheFileAndTheReason) {
          window +
              R"({"type": "SkeletalAnimation", "fields": {"skeletonData": {"key": "Assets/Texts/hello.txt"}}}]}]})",
          "is a TextAsset, not a SkeletonData"},
+        // What the game passes over as made for a newer host is refused here, with its place.
         {"Assets/Prefabs/Bad.prefab",
          window + R"({"type": "Transform", "fields": {"speed": 1}}]}]})",
-         "'Transform' has no field of this name"},
+         "objects[0].components[0].fields.speed: 'Transform' has no field of this name"},
+        {"Assets/Scenes/Bad.scene", R"({"objects": [{"tag": "hud"}]})",
+         "objects[0].tag: unknown member of an object"},
+        {"Assets/Data/Bad.asset",
+         R"({"class": "ResConfigList", "fields": {"resConfigList": [], "extra": 1}})",
+         "fields.extra: unknown field"},
         {"Assets/Prefabs/Self.prefab",
          window +
              R"({"type": "Spawner", "fields": {"prefab": {"key": "Assets/Prefabs/Self.prefab"}}}]}]})",

@@ -81,7 +81,8 @@ template <typename Asset>
 std::unique_ptr<Object> ReadDefined(const rapidjson::Value& document, ReadContext& context,
                                     std::string name) {
     typename Asset::Definition definition;
-    RecordOf<typename Asset::Definition>().Read(document, context, definition);
+    RecordOf<typename Asset::Definition>().Read(document, context, definition,
+                                                AssetClass<Asset>::request.className);
     try {
         return std::make_unique<Asset>(std::move(name), std::move(definition));
     } catch (const ContentError& e) {

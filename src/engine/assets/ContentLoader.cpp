@@ -242,6 +242,10 @@ Object* RuntimeReadContext::Asset(const AssetToken& token, const AssetRequest& r
     return object;
 }
 
+std::string RuntimeReadContext::Source() const {
+    return fmt::format("'{}' ({})", m_entry.key, m_entry.file);
+}
+
 std::string RuntimeReadContext::ContentGuid(const AssetToken& token) {
     if (token.key.empty()) {
         if (!IsLowerHex(token.guid, 32))

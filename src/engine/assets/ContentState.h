@@ -91,17 +91,22 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
     std::unordered_map<std::string, std::shared_ptr<Pending>> pending;
     std::vector<Ref<GameObject>> instances;
     std::unordered_map<std::string, std::deque<std::shared_ptr<SceneBuild>>> scenesToBuild;
+    // Members of templates, scenes and tables this host does not know, warned about once.
+    UnknownMembers unknownMembers;
 };
 
-// Resolves references of a file being built to the assets loaded as its dependencies.
+// Resolves references of a file being built to the assets loaded as its dependencies. It
+// reads tolerantly: what the content build checked is sound, so a member this host does not
+// know comes from content made for a newer one.
 class RuntimeReadContext final : public ReadContext {
 public:
     RuntimeReadContext(ContentSystem::State& state, const ContentCatalog& catalog,
                        const CatalogEntry& entry)
-        : m_state(state), m_catalog(catalog), m_entry(entry) {}
+        : ReadContext(&state.unknownMembers), m_state(state), m_catalog(catalog), m_entry(entry) {}
 
     Object* Asset(const AssetToken& token, const AssetRequest& request) override;
     std::string ContentGuid(const AssetToken& token) override;
+    std::string Source() const override;
 
 private:
     ContentSystem::State& m_state;

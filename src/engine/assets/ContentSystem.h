@@ -144,7 +144,9 @@ public:
     ContentHandle<uint64_t> GetDownloadSize(std::vector<std::string> keys);
     // Downloads those files into the cache, each checked against the catalog before it is
     // written in place; completes once a pending catalog they complete is in use. Fails if any
-    // file failed; the others are kept.
+    // file failed (a server that stalls or cuts a body short included); the others are kept,
+    // and a later call fetches the rest. An update that puts another catalog in place while it
+    // runs starts it again over the files that catalog needs.
     DownloadHandle DownloadDependencies(std::vector<std::string> keys,
                                         MergeMode mode = MergeMode::Union);
     // The server's base URL, without a trailing slash; empty (and logged) when none is set.

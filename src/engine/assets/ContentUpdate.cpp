@@ -161,29 +161,71 @@ void ContentSystem::State::PromoteIfComplete(std::function<void()> then) {
     });
 }
 
+namespace {
+
+// Every byte may have come and the download still not be over (a file is verified after its
+// last byte, a server may stop short of the length it announced): whole only once done.
+float Fraction(const DownloadHandle::Progress& progress) {
+    double part = 0;
+    if (progress.totalBytes > 0) {
+        uint64_t bytes = progress.finishedBytes;
+        if (progress.receivingBytes)
+            bytes += progress.receivingBytes();
+        part = std::min(1.0, static_cast<double>(bytes) / static_cast<double>(progress.totalBytes));
+    }
+    static const float kAlmostWhole = std::nextafter(1.0f, 0.0f);
+    return std::min(kAlmostWhole,
+                    static_cast<float>(progress.reached + (1.0 - progress.reached) * part));
+}
+
+std::shared_ptr<const ContentCatalog> Newest(const ContentSystem::State& state) {
+    return state.pendingCatalog ? state.pendingCatalog : state.catalog;
+}
+
+// The hashes the catalog in use and the pending one name.
+std::unordered_set<std::string_view> NamedHashes(const ContentSystem::State& state) {
+    std::unordered_set<std::string_view> named;
+    for (const auto& catalog : {state.catalog, state.pendingCatalog}) {
+        if (catalog) {
+            for (const CatalogEntry& entry : catalog->entries())
+                named.insert(entry.sha256);
+        }
+    }
+    return named;
+}
+
+}  // namespace
+
 float DownloadHandle::percentComplete() const {
     if (done())
         return 1.0f;
-    if (!m_progress || m_progress->totalBytes == 0)
-        return 0.0f;
-    uint64_t bytes = m_progress->finishedBytes;
-    if (m_progress->receivingBytes)
-        bytes += m_progress->receivingBytes();
-    // Every byte may have come and the download still not be over (a file is verified after
-    // its last byte, a server may stop short of the length it announced): whole only once done.
-    static const float kAlmostWhole = std::nextafter(1.0f, 0.0f);
-    return std::min(kAlmostWhole, static_cast<float>(static_cast<double>(bytes) /
-                                                     static_cast<double>(m_progress->totalBytes)));
+    return m_progress ? Fraction(*m_progress) : 0.0f;
 }
 
 // The update's requests and downloads in flight. Owned by the content system: its end
 // cancels them, and nothing they would have reported arrives.
+//
+// A download fetches the files its keys need from the newest catalog. When an update puts
+// another catalog there while it runs, it starts again over the files the new one needs: what
+// it was receiving is dropped, and files only the replaced catalog named are deleted (no load
+// ever read them: loads read the catalog in use). Every step of a download carries the run it
+// belongs to, and what an earlier run's step reports once it ends is dropped.
 struct ContentSystem::Update : std::enable_shared_from_this<Update> {
+    // How one file's fetch ended, for the downloads that waited for it.
+    enum class Fetch { Kept, Failed, Abandoned };
+
     struct Download {
         std::weak_ptr<State> state;
         std::string base;
+        std::vector<std::string> keys;
+        // The newest catalog when the file list was made.
+        std::shared_ptr<const ContentCatalog> from;
         std::vector<MissingFile> files;
         size_t next = 0;
+        uint64_t run = 0;  // counts the restarts
+        // files[next] is coming over `request`, which stays until the file is checked so
+        // that its bytes count.
+        bool receiving = false;
         std::shared_ptr<DownloadHandle::Progress> progress =
             std::make_shared<DownloadHandle::Progress>();
         HttpRequestHandle request;
@@ -211,23 +253,36 @@ struct ContentSystem::Update : std::enable_shared_from_this<Update> {
         });
     }
 
-    void Start(const std::shared_ptr<Download>& download);
+    // Runs `step` in a later main-thread turn if the download is still on run `run`.
+    template <typename Step>
+    void Later(const std::weak_ptr<Download>& download, uint64_t run, Step step) {
+        MainThread::Post([self = weak_from_this(), download, run, step = std::move(step)] {
+            auto update = self.lock();
+            auto d = download.lock();
+            if (update && d && d->run == run)
+                step(*update, d);
+        });
+    }
+
+    void Start(const std::shared_ptr<Download>& download, const State& state);
+    void List(Download& download, const State& state);
+    void CatalogChanged(State& state, const std::shared_ptr<const ContentCatalog>& replaced);
+    void Restart(const std::shared_ptr<Download>& download, State& state);
     void Next(const std::shared_ptr<Download>& download);
     void Arrived(const std::shared_ptr<Download>& download, const HttpResponse& response);
+    void Verified(State& state, const MissingFile& file, bool ok, const std::string& error);
     void Finished(const std::shared_ptr<Download>& download, bool ok, const std::string& error);
+    void Settle(const std::string& sha256, Fetch end);
 
     std::vector<HttpRequestHandle> requests;
     std::vector<std::shared_ptr<Download>> downloads;
     // Files some download is fetching now (by hash): another download waits for them.
-    std::unordered_map<std::string, Operation<bool>> fetching;
+    std::unordered_map<std::string, Operation<Fetch>> fetching;
 };
 
-void ContentSystem::Update::Start(const std::shared_ptr<Download>& download) {
+void ContentSystem::Update::Start(const std::shared_ptr<Download>& download, const State& state) {
     downloads.push_back(download);
-    uint64_t total = 0;
-    for (const auto& file : download->files)
-        total += file.size;
-    download->progress->totalBytes = total;
+    List(*download, state);
     std::weak_ptr<Download> weak = download;
     download->progress->receivingBytes = [weak]() -> uint64_t {
         auto d = weak.lock();
@@ -238,12 +293,64 @@ void ContentSystem::Update::Start(const std::shared_ptr<Download>& download) {
             d->files[d->next].size);
     };
     // Even with nothing to fetch the answer comes in a later frame.
-    MainThread::Post([self = weak_from_this(), weak] {
-        auto update = self.lock();
-        auto d = weak.lock();
-        if (update && d)
-            update->Next(d);
-    });
+    Later(download, download->run,
+          [](Update& update, const std::shared_ptr<Download>& d) { update.Next(d); });
+}
+
+void ContentSystem::Update::List(Download& download, const State& state) {
+    download.from = Newest(state);
+    download.files = MissingFiles(state, download.keys);
+    download.next = 0;
+    uint64_t total = 0;
+    for (const auto& file : download.files)
+        total += file.size;
+    download.progress->totalBytes = total;
+    download.progress->finishedBytes = 0;
+}
+
+void ContentSystem::Update::CatalogChanged(State& state,
+                                           const std::shared_ptr<const ContentCatalog>& replaced) {
+    if (replaced && replaced != state.catalog) {
+        auto named = NamedHashes(state);
+        std::vector<std::string> unnamed;
+        for (const CatalogEntry& entry : replaced->entries()) {
+            if (!named.contains(entry.sha256))
+                unnamed.push_back(state.options.cacheDirectory + "/files/" +
+                                  std::string(entry.sha256));
+        }
+        if (!unnamed.empty()) {
+            state.readers->Submit(1000, [unnamed = std::move(unnamed)] {
+                std::error_code ignored;
+                for (const auto& path : unnamed)
+                    fs::remove(path, ignored);
+            });
+        }
+    }
+    auto newest = Newest(state);
+    for (const auto& download : downloads) {
+        if (download->from != newest)
+            Restart(download, state);
+    }
+}
+
+void ContentSystem::Update::Restart(const std::shared_ptr<Download>& download, State& state) {
+    ++download->run;
+    download->progress->reached = Fraction(*download->progress);  // with the bytes in flight
+    if (download->receiving) {
+        const MissingFile& file = download->files[download->next];
+        download->request.Cancel();
+        download->receiving = false;
+        std::error_code ignored;
+        fs::remove(state.options.cacheDirectory + "/files/" + file.sha256 + ".part", ignored);
+        Settle(file.sha256, Fetch::Abandoned);
+    }
+    download->request = {};
+    download->failures.clear();
+    List(*download, state);
+    Log::Info("Content: the catalog changed during a download; it goes on with {} files",
+              download->files.size());
+    Later(download, download->run,
+          [](Update& update, const std::shared_ptr<Download>& d) { update.Next(d); });
 }
 
 void ContentSystem::Update::Next(const std::shared_ptr<Download>& download) {
@@ -251,50 +358,61 @@ void ContentSystem::Update::Next(const std::shared_ptr<Download>& download) {
     if (!state)
         return;
     if (download->next >= download->files.size()) {
-        std::erase(downloads, download);
         // Done once what it brought is in use, so that loads after it see the new files.
-        state->PromoteIfComplete([download] {
-            if (download->failures.empty()) {
-                download->done.CompleteNow(ContentOutcome<bool>::Success(true));
+        std::weak_ptr<Update> self = weak_from_this();
+        std::weak_ptr<Download> weak = download;
+        state->PromoteIfComplete([self, weak, run = download->run] {
+            auto update = self.lock();
+            auto d = weak.lock();
+            if (!update || !d || d->run != run)
+                return;
+            std::erase(update->downloads, d);
+            if (d->failures.empty()) {
+                d->done.CompleteNow(ContentOutcome<bool>::Success(true));
                 return;
             }
-            download->done.CompleteNow(ContentOutcome<bool>::Failure(
-                fmt::format("{} of {} files failed: {}", download->failures.size(),
-                            download->files.size(), fmt::join(download->failures, "; "))));
+            d->done.CompleteNow(ContentOutcome<bool>::Failure(
+                fmt::format("{} of {} files failed: {}", d->failures.size(), d->files.size(),
+                            fmt::join(d->failures, "; "))));
         });
         return;
     }
     const MissingFile& file = download->files[download->next];
-    std::weak_ptr<Download> weak = download;
-    std::weak_ptr<Update> self = weak_from_this();
     if (auto other = fetching.find(file.sha256); other != fetching.end()) {
-        other->second.Then([self, weak](bool ok) {
-            MainThread::Post([self, weak, ok] {
-                auto update = self.lock();
-                auto d = weak.lock();
-                if (update && d)
-                    update->Finished(d, ok, {});
-            });
+        std::weak_ptr<Update> self = weak_from_this();
+        std::weak_ptr<Download> weak = download;
+        other->second.Then([self, weak, run = download->run](Fetch end) {
+            if (auto update = self.lock()) {
+                update->Later(weak, run, [end](Update& update, const std::shared_ptr<Download>& d) {
+                    // Its fetcher stopped short of an answer: this download fetches it itself.
+                    if (end == Fetch::Abandoned)
+                        return update.Next(d);
+                    update.Finished(d, end == Fetch::Kept, {});
+                });
+            }
         });
         return;
     }
     std::error_code ignored;
     if (fs::is_regular_file(state->options.cacheDirectory + "/files/" + file.sha256, ignored))
         return Finished(download, true, {});  // another download brought it meanwhile
-    fetching.emplace(file.sha256, Operation<bool>());
+    fetching.emplace(file.sha256, Operation<Fetch>());
     fs::create_directories(state->options.cacheDirectory + "/files", ignored);
     std::string part = state->options.cacheDirectory + "/files/" + file.sha256 + ".part";
     // A body past the catalog's size is wrong whatever follows: it is stopped there.
     download->request = HttpClient::Send(HttpRequest::Get(download->base + "/" + UrlPath(file.file))
                                              .WithDownloadFile(part)
                                              .WithMaxBodyBytes(file.size));
-    download->request.Then([self, weak](const HttpResponse& response) {
-        MainThread::Post([self, weak, response] {
-            auto update = self.lock();
-            auto d = weak.lock();
-            if (update && d)
-                update->Arrived(d, response);
-        });
+    download->receiving = true;
+    std::weak_ptr<Update> self = weak_from_this();
+    std::weak_ptr<Download> weak = download;
+    download->request.Then([self, weak, run = download->run](const HttpResponse& response) {
+        if (auto update = self.lock()) {
+            update->Later(weak, run,
+                          [response](Update& update, const std::shared_ptr<Download>& d) {
+                              update.Arrived(d, response);
+                          });
+        }
     });
 }
 
@@ -303,11 +421,13 @@ void ContentSystem::Update::Arrived(const std::shared_ptr<Download>& download,
     auto state = download->state.lock();
     if (!state)
         return;
+    download->receiving = false;
     const MissingFile& file = download->files[download->next];
     std::string part = state->options.cacheDirectory + "/files/" + file.sha256 + ".part";
     if (!response.ok()) {
         std::error_code ignored;
         fs::remove(part, ignored);
+        Settle(file.sha256, Fetch::Failed);
         Finished(download, false,
                  fmt::format("couldn't download '{}' from {}/{}: {}", file.key, download->base,
                              file.file, Describe(response)));
@@ -319,7 +439,8 @@ void ContentSystem::Update::Arrived(const std::shared_ptr<Download>& download,
     std::string target = state->options.cacheDirectory + "/files/" + file.sha256;
     std::weak_ptr<Download> weak = download;
     std::weak_ptr<Update> self = weak_from_this();
-    state->readers->Submit(0, [self, weak, part, target, file] {
+    std::weak_ptr<State> weakState = state;
+    state->readers->Submit(0, [self, weak, weakState, run = download->run, part, target, file] {
         std::string bytes;
         std::string error;
         bool verified = FileReaderPool::ReadVerified(part, file.size, file.sha256, bytes, error);
@@ -329,13 +450,31 @@ void ContentSystem::Update::Arrived(const std::shared_ptr<Download>& download,
         if (!verified)
             error =
                 fmt::format("the download of '{}' was rejected and deleted: {}", file.key, error);
-        MainThread::Post([self, weak, ok, error] {
+        MainThread::Post([self, weak, weakState, run, file, ok, error] {
             auto update = self.lock();
+            auto state = weakState.lock();
+            if (!update || !state)
+                return;
+            // The check settles the file for whoever waits for it, whichever run asked.
+            update->Settle(file.sha256, ok ? Fetch::Kept : Fetch::Failed);
             auto d = weak.lock();
-            if (update && d)
+            if (d && d->run == run)
                 update->Finished(d, ok, error);
+            else
+                update->Verified(*state, file, ok, error);
         });
     });
+}
+
+// A file checked for a run that a catalog change ended: kept only if a catalog still names it.
+void ContentSystem::Update::Verified(State& state, const MissingFile& file, bool ok,
+                                     const std::string& error) {
+    if (!ok) {
+        Log::Error("Content: {}", error);
+    } else if (!NamedHashes(state).contains(file.sha256)) {
+        std::error_code ignored;
+        fs::remove(state.options.cacheDirectory + "/files/" + file.sha256, ignored);
+    }
 }
 
 void ContentSystem::Update::Finished(const std::shared_ptr<Download>& download, bool ok,
@@ -348,15 +487,19 @@ void ContentSystem::Update::Finished(const std::shared_ptr<Download>& download, 
         Log::Error("Content: {}", error);
         download->failures.push_back(error);
     }
-    if (auto mine = fetching.find(file.sha256); mine != fetching.end()) {
-        Operation<bool> waiting = mine->second;
-        fetching.erase(mine);
-        waiting.CompleteNow(ok);
-    }
     download->request = {};  // its bytes now count as finished
     download->progress->finishedBytes += file.size;
     ++download->next;
     Next(download);
+}
+
+void ContentSystem::Update::Settle(const std::string& sha256, Fetch end) {
+    auto mine = fetching.find(sha256);
+    if (mine == fetching.end())
+        return;
+    Operation<Fetch> waiting = mine->second;
+    fetching.erase(mine);
+    waiting.CompleteNow(end);
 }
 
 std::string ContentSystem::remoteUrl() const {
@@ -483,11 +626,12 @@ ContentHandle<std::vector<ResourceLocator>> ContentSystem::UpdateCatalogs(
                 return fail(error);
             if (state.catalog->hash() == hash) {
                 // The server went back to the catalog in use: a newer one kept is done with.
-                if (state.pendingCatalog) {
+                if (auto replaced = state.pendingCatalog) {
                     state.pendingCatalog = nullptr;
                     state.readers->Submit(1000, [cache = state.options.cacheDirectory] {
                         CatalogFiles(cache).Remove(CatalogFiles::kPending);
                     });
+                    update.CatalogChanged(state, replaced);
                 }
                 return report();
             }
@@ -495,10 +639,11 @@ ContentHandle<std::vector<ResourceLocator>> ContentSystem::UpdateCatalogs(
             if (state.pendingCatalog && state.pendingCatalog->hash() == hash)
                 return report();
             std::string url = base + "/catalog.json";
+            std::weak_ptr<Update> updates = update.weak_from_this();
             update.Get(HttpRequest::Get(url)
                            .WithTimeout(kCatalogTimeoutSeconds)
                            .WithMaxBodyBytes(ContentCatalog::kMaxBytes),
-                       [weak, url, hash, fail, report](const HttpResponse& answer) {
+                       [weak, updates, url, hash, fail, report](const HttpResponse& answer) {
                            auto state = weak.lock();
                            if (!state)
                                return;
@@ -508,8 +653,8 @@ ContentHandle<std::vector<ResourceLocator>> ContentSystem::UpdateCatalogs(
                                return fail(fmt::format("{} does not match its catalog.hash", url));
                            // Parsed and kept on a reader thread: a catalog may be large.
                            std::string cache = state->options.cacheDirectory;
-                           state->readers->Submit(1000, [weak, url, cache, hash, fail, report,
-                                                         text = answer.body] {
+                           state->readers->Submit(1000, [weak, updates, url, cache, hash, fail,
+                                                         report, text = answer.body] {
                                std::string error;
                                auto catalog = ContentCatalog::Parse(text, &error);
                                if (catalog) {
@@ -520,13 +665,16 @@ ContentHandle<std::vector<ResourceLocator>> ContentSystem::UpdateCatalogs(
                                } else {
                                    error = fmt::format("{}: {}", url, error);
                                }
-                               MainThread::Post([weak, catalog, error, fail, report] {
+                               MainThread::Post([weak, updates, catalog, error, fail, report] {
                                    auto state = weak.lock();
-                                   if (!state)
+                                   auto update = updates.lock();
+                                   if (!state || !update)
                                        return;
                                    if (!catalog)
                                        return fail(error);
+                                   auto replaced = state->pendingCatalog;
                                    state->pendingCatalog = catalog;
+                                   update->CatalogChanged(*state, replaced);
                                    report();
                                });
                            });
@@ -580,8 +728,8 @@ DownloadHandle ContentSystem::DownloadDependencies(std::vector<std::string> keys
             return;
         }
         download->base = base;
-        download->files = MissingFiles(*state, keys);
-        update->Start(download);
+        download->keys = keys;
+        update->Start(download, *state);
     });
     return handle;
 }

@@ -32,6 +32,9 @@ public:
         uint64_t totalBytes = 0;
         uint64_t finishedBytes = 0;                // of files verified or given up on
         std::function<uint64_t()> receivingBytes;  // of the file in flight
+        // The fraction reached when a catalog change last replaced the file list: the new
+        // list's bytes fill the rest of the way, so the fraction never goes back.
+        float reached = 0;
     };
 
     DownloadHandle() = default;
@@ -42,8 +45,10 @@ public:
     AsyncStatus status() const { return m_handle.status(); }
     bool succeeded() const { return m_handle.succeeded(); }
     const std::string& error() const { return m_handle.error(); }
+    // Of the file list now being fetched (a catalog change replaces it).
     uint64_t totalBytes() const { return m_progress ? m_progress->totalBytes : 0; }
-    // 0 to 1 by bytes; 1 once done, whatever the outcome.
+    // 0 to 1 by bytes, never going back, not even when a catalog change restarts the download
+    // over another list; 1 once done, whatever the outcome.
     float percentComplete() const;
 
     void Then(std::function<void(const ContentHandle<bool>&)> then) const {

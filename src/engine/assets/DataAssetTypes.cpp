@@ -56,8 +56,10 @@ std::unique_ptr<DataAsset> DataAssetTypes::Read(const rapidjson::Value& document
         context.Fail(fmt::format("unknown data table class '{}'", classText));
     for (const auto& member : document.GetObject()) {
         std::string_view key(member.name.GetString(), member.name.GetStringLength());
-        if (key != "class" && key != "fields")
-            context.Fail(fmt::format("unknown member '{}' of a data table", key));
+        if (key != "class" && key != "fields") {
+            auto memberScope = context.Enter(key);
+            context.UnknownMember("data table", key, "unknown member of a data table");
+        }
     }
     static const rapidjson::Value kNoFields(rapidjson::kObjectType);
     auto fields = document.FindMember("fields");

@@ -26,10 +26,10 @@ public:
     template <typename T>
     static void Register(std::string className) {
         static_assert(std::is_base_of_v<DataAsset, T> && DescribedRecord<T>);
-        Add(std::move(className), typeid(T),
-            [](const rapidjson::Value& fields, ReadContext& context) {
+        Add(className, typeid(T),
+            [className](const rapidjson::Value& fields, ReadContext& context) {
                 auto table = std::make_unique<T>();
-                RecordOf<T>().Read(fields, context, *table);
+                RecordOf<T>().Read(fields, context, *table, className);
                 return std::unique_ptr<DataAsset>(std::move(table));
             });
     }
@@ -39,7 +39,8 @@ public:
     static std::string NameOf(std::type_index type);
     static std::vector<std::string> Names();
 
-    // Reads a whole stored data table. Throws ContentError for an unknown class or bad fields.
+    // Reads a whole stored data table. Throws ContentError for an unknown class or bad fields;
+    // unknown members are the context's to refuse or pass over.
     static std::unique_ptr<DataAsset> Read(const rapidjson::Value& document, ReadContext& context,
                                            std::string name);
 

@@ -1,11 +1,32 @@
 #include "engine/assets/Serialization.h"
 
+#include "engine/core/Log.h"
+
 #include <fmt/format.h>
 
 namespace engine {
 
 std::string AssetToken::Describe() const {
     return key.empty() ? fmt::format("guid {}", guid) : fmt::format("'{}'", key);
+}
+
+bool UnknownMembers::FirstTime(std::string_view type, std::string_view member) {
+    return m_seen.emplace(std::string(type), std::string(member)).second;
+}
+
+void ReadContext::UnknownMember(std::string_view type, std::string_view member,
+                                std::string_view message) {
+    if (strict())
+        Fail(message);
+    if (!m_tolerated->FirstTime(type, member))
+        return;
+    std::string source = Source();
+    Log::Warning("Content: {}{}{}{}; passed over, and not said again this run", source,
+                 source.empty() ? "" : ": ", m_path.empty() ? "" : m_path + ": ", message);
+}
+
+bool ReadContext::HasLocal(int64_t id) const {
+    return m_locals != nullptr && m_locals->contains(id);
 }
 
 Object* ReadContext::Local(int64_t id) const {
@@ -84,11 +105,10 @@ Object* ReadReference(const rapidjson::Value& value, ReadContext& context,
         const auto& id = value["ref"];
         if (!id.IsInt64())
             FailExpected(context, "an integer id in {\"ref\": id}");
-        Object* object = context.Local(id.GetInt64());
-        if (object == nullptr)
+        if (!context.HasLocal(id.GetInt64()))
             context.Fail(
                 fmt::format("no object or component with id {} in this file", id.GetInt64()));
-        return object;
+        return context.Local(id.GetInt64());
     }
     if (asAsset == nullptr)
         FailExpected(context, "{\"ref\": id} or null");

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@
 // The stored form of typed fields: how component fields of templates and scenes, data tables
 // and the small JSON assets are read from JSON. One reader serves the running game and the
 // content build; they differ only in their ReadContext (the build checks references, the game
-// resolves them to loaded objects).
+// resolves them to loaded objects) and in how strictly it takes members it does not know.
 //
 // JSON forms: bool, number, string; vectors, quaternions, colours and rects as arrays of
 // numbers ([x, y], [x, y, z], [x, y, z, w], [r, g, b, a], [x, y, width, height]); enums as
@@ -50,9 +51,34 @@ struct AssetToken {
     std::string Describe() const;
 };
 
+// The unknown members a tolerant reader has warned about, so that each (type, member) is said
+// once for as long as this lives (the game keeps one per content system: once a run). Used
+// from one thread at a time (the game builds content on the main thread).
+class UnknownMembers {
+public:
+    // True the first time this pair comes by.
+    bool FirstTime(std::string_view type, std::string_view member);
+
+private:
+    std::set<std::pair<std::string, std::string>, std::less<>> m_seen;
+};
+
 class ReadContext {
 public:
+    // Without `tolerated` strict, as the content build reads: a member the reader does not
+    // know (a field, a member of an object or a component, a component type) is an error, so
+    // a misspelt name never ships. With it tolerant, as the game reads: such a member is warned
+    // about once per (type, member) and passed over, so content made for a newer host still
+    // loads on an older one.
+    explicit ReadContext(UnknownMembers* tolerated = nullptr) : m_tolerated(tolerated) {}
     virtual ~ReadContext() = default;
+
+    bool strict() const { return m_tolerated == nullptr; }
+    // At a member of `type` that the reader does not know, with path() at it. Strict: fails
+    // with `message`. Tolerant: warns the first time and returns; the caller passes over it.
+    void UnknownMember(std::string_view type, std::string_view member, std::string_view message);
+    // What is being read, for warnings: the game names the asset and its file.
+    virtual std::string Source() const { return {}; }
 
     // The asset a field refers to, for a field of the requested class. The game returns the
     // loaded object; the content build returns null once it has checked the reference.
@@ -63,6 +89,8 @@ public:
     // Objects and components of the document being read, by their "id".
     void SetLocals(const std::unordered_map<int64_t, Object*>* locals) { m_locals = locals; }
     Object* Local(int64_t id) const;
+    // Also true for an id whose object was passed over (it reads as null).
+    bool HasLocal(int64_t id) const;
 
     // The path into the document for messages: objects[0].components[1].fields.m_type.
     class Scope {
@@ -93,6 +121,7 @@ public:
     [[noreturn]] void Fail(std::string_view message) const;
 
 private:
+    UnknownMembers* m_tolerated = nullptr;
     const std::unordered_map<int64_t, Object*>* m_locals = nullptr;
     std::string m_path;
 };
@@ -147,17 +176,20 @@ public:
         return *this;
     }
 
-    // Reads a JSON object into `target`: every member must name a field; absent fields keep
-    // their values.
-    void Read(const rapidjson::Value& value, ReadContext& context, T& target) const {
+    // Reads a JSON object into `target`, a record of the type named `type`: a member that
+    // names no field is the context's to refuse or pass over; absent fields keep their values.
+    void Read(const rapidjson::Value& value, ReadContext& context, T& target,
+              std::string_view type) const {
         if (!value.IsObject())
             context.Fail("expected an object");
         for (const auto& member : value.GetObject()) {
             std::string_view name(member.name.GetString(), member.name.GetStringLength());
             const Entry* entry = Find(name);
             auto scope = context.Enter(name);
-            if (entry == nullptr)
-                context.Fail("unknown field");
+            if (entry == nullptr) {
+                context.UnknownMember(type, name, "unknown field");
+                continue;
+            }
             entry->read(target, member.value, context);
         }
     }
@@ -353,7 +385,8 @@ struct FieldCodec<T> {
             return "record";
     }
     static void Read(const rapidjson::Value& v, ReadContext& c, T& out) {
-        RecordOf<T>().Read(v, c, out);
+        static const std::string name = TypeName();
+        RecordOf<T>().Read(v, c, out, name);
     }
 };
 

@@ -48,8 +48,12 @@ private:
         if (!document.IsObject())
             m_context.Fail("a template or scene must be a JSON object");
         for (const auto& member : document.GetObject()) {
-            if (NameOf(member.name) != "objects")
-                m_context.Fail(fmt::format("unknown member '{}'", NameOf(member.name)));
+            std::string_view key = NameOf(member.name);
+            if (key != "objects") {
+                auto memberScope = m_context.Enter(key);
+                const char* what = m_options.singleRoot ? "window template" : "scene";
+                m_context.UnknownMember(what, key, fmt::format("unknown member of a {}", what));
+            }
         }
         auto objects = document.FindMember("objects");
         if (objects == document.MemberEnd() || !objects->value.IsArray())
@@ -113,7 +117,7 @@ private:
             } else if (key == "children") {
                 children = &value;
             } else {
-                m_context.Fail("unknown member of an object");
+                m_context.UnknownMember("object", key, "unknown member of an object");
             }
         }
 
@@ -184,8 +188,17 @@ private:
             m_context.Fail("a component needs \"type\": the name of a component type");
         std::string_view typeName = NameOf(typeMember->value);
         const ComponentType* type = ComponentTypes::Find(typeName);
-        if (type == nullptr)
-            m_context.Fail(fmt::format("unknown component type '{}'", typeName));
+        if (type == nullptr) {
+            m_context.UnknownMember("component type", typeName,
+                                    fmt::format("unknown component type '{}'", typeName));
+            // Passed over whole; what refers to it by id reads null, as a missing object would.
+            auto id = json.FindMember("id");
+            if (id != json.MemberEnd()) {
+                auto idScope = m_context.Enter("id");
+                AddLocal(id->value, nullptr);
+            }
+            return;
+        }
 
         const rapidjson::Value* fields = nullptr;
         const rapidjson::Value* id = nullptr;
@@ -202,7 +215,7 @@ private:
             } else if (key == "enabled") {
                 FieldCodec<bool>::Read(member.value, m_context, enabled);
             } else {
-                m_context.Fail("unknown member of a component");
+                m_context.UnknownMember("component", key, "unknown member of a component");
             }
         }
 
@@ -238,8 +251,12 @@ private:
             std::string_view key = NameOf(member.name);
             auto fieldScope = m_context.Enter(key);
             const ComponentField* field = pending.type->FindField(key);
-            if (field == nullptr)
-                m_context.Fail(fmt::format("'{}' has no field of this name", pending.type->name));
+            if (field == nullptr) {
+                m_context.UnknownMember(
+                    pending.type->name, key,
+                    fmt::format("'{}' has no field of this name", pending.type->name));
+                continue;
+            }
             field->read(*pending.component, member.value, m_context);
         }
     }

@@ -29,7 +29,8 @@ public:
     };
 
     // The roots, in order. Throws ContentError naming the place in the document; whatever it
-    // had built is destroyed first.
+    // had built is destroyed first. A member or component type it does not know is the
+    // context's to refuse or pass over (a component passed over is left out whole).
     static std::vector<GameObject*> Build(const rapidjson::Value& document, Scene& scene,
                                           ReadContext& context, const Options& options);
 };

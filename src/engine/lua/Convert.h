@@ -468,6 +468,17 @@ struct Convert<std::shared_ptr<T>> {
     static std::string Name(const detail::StateCore& core) { return Convert<Class*>::Name(core); }
 };
 
+// Whether the scripts of L's state still hold `object`, a shared host object once pushed to
+// them: false from the collection that took its proxy, even before State::Tick lets go of it.
+// Host code about to call back with an object the scripts dropped asks this first, so that a
+// dropped object never comes back to them.
+template <typename T>
+bool HasProxy(lua_State* L, const T* object) {
+    static_assert(!detail::kIsEngineObject<T>, "engine objects read as null once destroyed");
+    return L && object &&
+           detail::HasSharedProxy(L, detail::IdentityOf(const_cast<T*>(object)).first);
+}
+
 // A host class by value or reference: engine objects by address, copied classes as a new copy,
 // shared classes as a shared copy.
 template <typename T, typename Enable>

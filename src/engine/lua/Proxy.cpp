@@ -289,6 +289,18 @@ void PushSharedObject(lua_State* L, std::shared_ptr<void> owner, void* object, T
     PushPlainObject(L, std::move(owner), object, staticType, identity, dynamicType, false);
 }
 
+// The collector clears a weak value before it runs the finaliser, so a proxy being collected is
+// already gone from the table.
+bool HasSharedProxy(lua_State* L, const void* identity) {
+    StateCore& core = CoreOf(L);
+    if (!lua_checkstack(L, 2))
+        return false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.objects);
+    bool alive = lua_rawgetp(L, -1, identity) == LUA_TUSERDATA;
+    lua_pop(L, 2);
+    return alive;
+}
+
 void PushHostOwnedObject(lua_State* L, void* object, TypeKey staticType, const void* identity,
                          const std::type_info* dynamicType) {
     if (!object) {

@@ -17,6 +17,9 @@ void PushEngineObject(lua_State* L, engine::Object* object);
 // same object gives the same value; `dynamicType` (when polymorphic) picks its registered class.
 void PushSharedObject(lua_State* L, std::shared_ptr<void> owner, void* object, TypeKey staticType,
                       const void* identity, const std::type_info* dynamicType);
+// Whether the proxy of the shared host object `identity` is alive: false from the collection
+// that took it, even before State::Tick lets go of what it held.
+bool HasSharedProxy(lua_State* L, const void* identity);
 // The same for an object of a host-owned class, which Lua holds without any ownership. Pushing
 // an object of another class this way fails: it would leave Lua with a pointer nobody keeps alive.
 void PushHostOwnedObject(lua_State* L, void* object, TypeKey staticType, const void* identity,

@@ -98,10 +98,22 @@ HttpRequestHandle HttpClient::Start(HttpRequest request) {
     return HttpRequestHandle(weak_from_this(), id, std::move(operation));
 }
 
+// Read once, so that a setting that is wrong is said once, and every request of this client
+// has the same limits.
+const HttpDefaults& HttpClient::Defaults() {
+    if (!m_defaults)
+        m_defaults = std::make_unique<HttpDefaults>(ConfiguredDefaults());
+    return *m_defaults;
+}
+
+uint64_t HttpClient::maxBodyBytes() {
+    return Defaults().maxBodyBytes;
+}
+
 // Made with the first request, so that a world which never sends one has no thread for it.
 HttpNetworkThread& HttpClient::Network() {
     if (!m_network)
-        m_network = std::make_unique<HttpNetworkThread>(ConfiguredDefaults(), Reports());
+        m_network = std::make_unique<HttpNetworkThread>(Defaults(), Reports());
     return *m_network;
 }
 

@@ -13,6 +13,7 @@
 namespace engine {
 
 class HttpNetworkThread;
+struct HttpDefaults;
 struct HttpProgress;
 struct HttpReports;
 
@@ -52,6 +53,9 @@ public:
     HttpRequestHandle Start(HttpRequest request);
     // Requests started and not yet answered or cancelled.
     size_t activeCount() const { return m_requests.size(); }
+    // The size limit of a body kept in memory for requests that set none ("http.maxBodyBytes"),
+    // so that a caller may hold its own requests to it.
+    uint64_t maxBodyBytes();
 
     explicit HttpClient(Token);
     ~HttpClient();
@@ -67,6 +71,7 @@ private:
         int64_t bytesReceived = 0;
     };
 
+    const HttpDefaults& Defaults();
     HttpNetworkThread& Network();
     HttpReports Reports();
     void Finished(uint64_t id, HttpResponse response);
@@ -76,6 +81,7 @@ private:
 
     std::map<uint64_t, Pending> m_requests;
     uint64_t m_nextId = 1;
+    std::unique_ptr<HttpDefaults> m_defaults;      // read from the settings once, when first needed
     std::unique_ptr<HttpNetworkThread> m_network;  // last, so that its thread stops first
 };
 

@@ -9,6 +9,7 @@
 #include "support/LocalBackend.h"
 #include "support/TempSettings.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 
@@ -302,6 +303,137 @@ TEST_F(ContentUpdateTest, AFailedDownloadKeepsTheOldFileUntilALaterStartFetchesT
 
         Start("http://127.0.0.1:9/none");
         EXPECT_EQ(LoadHello(), good) << "kept in use for the next start";
+    }
+}
+
+// The content server of one run that goes bad and then good again: what is published, but
+// `failing` for the file `key` until `healthy` holds.
+RawServer::Answering Recovering(const fs::path& served, const std::atomic<bool>& healthy,
+                                const std::string& key, RawServer::Answer failing) {
+    return [served, &healthy, key, failing](std::string_view path) {
+        std::string relative(path.substr(std::string_view("/content/").size()));
+        if (!healthy && relative == key)
+            return failing;
+        return RawServer::Whole(ReadWholeFile(served / relative));
+    };
+}
+
+TEST_F(ContentUpdateTest, AFileStalledOrCutMidBodyFailsAndTheNextAttemptOfTheRunFetchesIt) {
+    testing_support::TempSettings settings(R"({"http": {"stallSeconds": 0.3}})");
+    testing_support::ProcessSettingsOverride useSettings(settings.path());
+    const std::string shipped = ReadWholeFile(Shipped(kHello));
+    const std::string good = BigText();
+    const std::string half = RawServer::Head(good.size()) + good.substr(0, good.size() / 2);
+    struct Case {
+        const char* name;
+        RawServer::Then then;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"silent after half the body", RawServer::Then::Hold, "stalled"},
+        {"closed after half the body", RawServer::Then::Close, "transfer closed"},
+    };
+    Publish({{kHello, good}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        content.reset();
+        fs::remove_all(cache.path());
+        std::atomic<bool> healthy{false};
+        RawServer server(Recovering(served, healthy, kHello, {half, c.then, {}}));
+        Start(server.Url("/content"));
+        ASSERT_TRUE(Wait(content->UpdateCatalogs()).succeeded());
+
+        auto failed = content->DownloadDependencies({kHello});
+        ASSERT_TRUE(StepUntil([&] { return failed.done(); }, 10)) << "the start must go on";
+        EXPECT_EQ(failed.status(), AsyncStatus::Failed);
+        EXPECT_NE(failed.error().find(c.reason), std::string::npos) << failed.error();
+        EXPECT_TRUE(PartFiles().empty());
+        EXPECT_FALSE(fs::exists(content->CachedFilePath(Sha256Hex(good))));
+        EXPECT_EQ(content->catalog(), content->builtinCatalog()) << "not in use without its file";
+        EXPECT_EQ(LoadHello(), shipped);
+
+        healthy = true;
+        EXPECT_EQ(DownloadSize({kHello}), good.size()) << "still to fetch";
+        auto retry = Wait(content->DownloadDependencies({kHello}));
+        ASSERT_TRUE(retry.succeeded()) << retry.error();
+        content->ReleaseAllAssets();
+        EXPECT_EQ(LoadHello(), good);
+        EXPECT_TRUE(Check().empty());
+    }
+}
+
+// While a download runs, an update puts another catalog where the download took its files
+// from. The download starts again over what that catalog needs; what only the replaced one
+// named goes, and the progress carries on from where it stood.
+TEST_F(ContentUpdateTest, ACatalogChangeDuringADownloadRestartsItOverTheNewFiles) {
+    const std::string shippedCatalog = ReadWholeFile(served / "catalog.json");
+    const std::string png = ReadWholeFile(served / kUiPng);
+    const std::string oldPng = png + "trailing bytes of the first update";
+    const std::string oldHello = BigText();
+    const std::string newPng = png + "trailing bytes of the second update";
+    const std::string newHello = "the greeting of the second update";
+    struct Case {
+        const char* name;
+        bool backToShipped;  // else a second, newer catalog
+    };
+    for (const Case& c : {Case{"a newer catalog", false}, Case{"back to the shipped", true}}) {
+        SCOPED_TRACE(c.name);
+        content.reset();
+        fs::remove_all(cache.path());
+        PublishCatalog(shippedCatalog);
+        Publish({{kUiPng, oldPng}, {kHello, oldHello}});
+        // The picture comes whole, the greeting after it half-way and then holds, until the
+        // server has moved on.
+        std::atomic<bool> healthy{false};
+        RawServer server(Recovering(served, healthy, kHello,
+                                    {RawServer::Head(oldHello.size()) + oldHello.substr(0, 5000),
+                                     RawServer::Then::Hold,
+                                     {}}));
+        Start(server.Url("/content"));
+        ASSERT_TRUE(Wait(content->UpdateCatalogs()).succeeded());
+
+        auto download = content->DownloadDependencies({kUiPng, kHello});
+        std::vector<float> seen{0.0f};
+        auto watch = [&] {
+            float percent = download.percentComplete();
+            EXPECT_GE(percent, seen.back()) << "progress never goes back";
+            EXPECT_LE(percent, 1.0f);
+            seen.push_back(percent);
+        };
+        const float halfWay =
+            static_cast<float>(static_cast<double>(oldPng.size() + 5000) /
+                               static_cast<double>(oldPng.size() + oldHello.size()));
+        ASSERT_TRUE(StepUntil([&] {
+            watch();
+            return download.percentComplete() >= halfWay * 0.9999f;
+        })) << "the picture verified, half the greeting received";
+        ASSERT_TRUE(fs::exists(content->CachedFilePath(Sha256Hex(oldPng))));
+
+        if (c.backToShipped)
+            PublishCatalog(shippedCatalog);
+        else
+            Publish({{kUiPng, newPng}, {kHello, newHello}});
+        healthy = true;
+        auto update = content->UpdateCatalogs();
+        ASSERT_TRUE(StepUntil([&] {
+            watch();
+            return download.done() && update.done();
+        }));
+        ASSERT_TRUE(update.succeeded()) << update.error();
+        ASSERT_TRUE(download.succeeded()) << download.error();
+        EXPECT_EQ(seen.back(), 1.0f);
+        EXPECT_EQ(download.totalBytes(), c.backToShipped ? 0u : newPng.size() + newHello.size())
+            << "the new list";
+
+        EXPECT_EQ(content->catalog()->hash(), Sha256Hex(ReadWholeFile(served / "catalog.json")));
+        EXPECT_EQ(content->pendingCatalog(), nullptr);
+        EXPECT_EQ(LoadHello(), c.backToShipped ? ReadWholeFile(Shipped(kHello)) : newHello);
+        EXPECT_FALSE(fs::exists(content->CachedFilePath(Sha256Hex(oldPng))))
+            << "only the replaced catalog named it";
+        EXPECT_FALSE(fs::exists(content->CachedFilePath(Sha256Hex(oldHello))));
+        EXPECT_EQ(fs::exists(content->CachedFilePath(Sha256Hex(newPng))), !c.backToShipped);
+        EXPECT_TRUE(PartFiles().empty());
+        EXPECT_EQ(CountLog(LogType::Error), 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/assets/ComponentTypes.h"
 #include "engine/assets/ContentSystem.h"
+#include "engine/assets/DataAssetTypes.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Behaviour.h"
@@ -231,19 +232,15 @@ TEST_F(TemplateTest, MalformedTemplatesFailCleanly) {
         {"{\"objects\": [", "invalid JSON"},
         {"[]", "must be a JSON object"},
         {R"({"objects": {}})", "\"objects\" must be an array"},
-        {R"({"objects": [], "extra": 1})", "unknown member 'extra'"},
         {object(""), "exactly one root object, not 0"},
         {object("{}, {}"), "exactly one root object, not 2"},
         {object("7"), "objects[0]: an object must be a JSON object"},
-        {object(R"({"color": 1})"), "objects[0].color: unknown member of an object"},
         {object(R"({"layer": 40})"), "a layer is from 0 to 31"},
-        {object(R"({"components": [{"type": "Nope"}]})"), "unknown component type 'Nope'"},
         {object(R"({"components": [{"fields": {}}]})"), "needs \"type\""},
         {object(R"({"components": [{"type": "Transform"}, {"type": "Transform"}]})"),
          "one Transform"},
         {object(R"({"components": [{"type": "Transform", "enabled": false}]})"),
          "cannot be disabled"},
-        {probe(R"("nope": 1)"), "fields.nope: 'Probe' has no field of this name"},
         {probe(R"("count": "seven")"), "fields.count: expected an integer"},
         {probe(R"("count": 1.5)"), "fields.count: expected an integer"},
         {probe(R"("count": 3000000000)"), "integer out of range"},
@@ -260,8 +257,6 @@ TEST_F(TemplateTest, MalformedTemplatesFailCleanly) {
          "does not list among its dependencies"},
         {probe(R"("later": {"key": "Assets/Texts/nothing.txt"})"), "not in the catalog"},
         {probe(R"("later": {"guid": "XYZ"})"), "32 lowercase hexadecimal"},
-        {probe(R"("slots": [{"name": "x", "value": null, "extra": 0}])"),
-         "slots[0].extra: unknown field"},
         {object(R"({"id": 1, "children": [{"id": 1}]})"), "id 1 is used twice"},
         {object(
              R"({"id": 1, "components": [{"type": "Probe", "fields": {"anchor": {"ref": 1}}}]})"),
@@ -282,6 +277,78 @@ TEST_F(TemplateTest, MalformedTemplatesFailCleanly) {
         EXPECT_EQ(CountLog(LogType::Error, key), 1) << key;
     }
     EXPECT_EQ(SceneManager::TemplateStore().rootCount(), 0) << "nothing half-built is kept";
+}
+
+// A data table class of the tests' own.
+struct Tally : DataAsset {
+    int count = 0;
+    static void Describe(RecordFields<Tally>& fields) { fields.Field("count", &Tally::count); }
+};
+
+// Content made for a newer host: what this one does not know is warned about once a run per
+// type and member and passed over, and the rest loads as it would.
+TEST_F(TemplateTest, UnknownMembersAreWarnedAboutOnceARunAndPassedOver) {
+    DataAssetTypes::Register<Tally>("Tally");
+    const std::string newer = R"({"version": 2, "objects": [{
+        "name": "Newer", "tag": "hud",
+        "components": [
+          {"id": 5, "type": "Glow", "fields": {"radius": 3}},
+          {"type": "Probe", "note": "for the editor", "fields": {"count": 7, "glow": 1,
+             "target": {"ref": 5}, "slots": [{"name": "a", "value": {"ref": 6}, "weight": 2}]}},
+          {"id": 6, "type": "Transform", "fields": {"localPosition": [1, 2, 3]}}]}]})";
+    AddWindow("Assets/Prefabs/Newer1.prefab", newer);
+    AddWindow("Assets/Prefabs/Newer2.prefab", newer);
+    dir.Add("Assets/Scenes/Newer.scene", AssetType::Scene,
+            R"({"objects": [{"name": "InScene", "tag": "x",
+                "components": [{"type": "Probe", "fields": {"glow": 2, "count": 4}}]}]})");
+    dir.Add("Assets/Data/Tally.asset", AssetType::DataAsset,
+            R"({"class": "Tally", "schema": 2, "fields": {"count": 3, "bonus": 1}})");
+    dir.WriteCatalog();
+    Open(dir.path());
+
+    for (const char* key : {"Assets/Prefabs/Newer1.prefab", "Assets/Prefabs/Newer2.prefab"}) {
+        auto load = Wait(content->LoadAsset<GameObject>(key));
+        ASSERT_TRUE(load.succeeded()) << load.error();
+        GameObject* root = load.result().get();
+        EXPECT_EQ(root->name(), "Newer");
+        auto* probe = root->GetComponent<Probe>();
+        ASSERT_NE(probe, nullptr) << "the known component is built";
+        EXPECT_EQ(probe->count, 7);
+        EXPECT_FALSE(probe->target) << "what refers to a passed-over component reads null";
+        ASSERT_EQ(probe->slots.size(), 1u);
+        EXPECT_EQ(probe->slots[0].value.get(), root->transform());
+        EXPECT_EQ(root->transform()->localPosition(), Vector3(1, 2, 3));
+    }
+    auto scene = Wait(content->LoadScene("Assets/Scenes/Newer.scene", LoadSceneMode::Single));
+    ASSERT_TRUE(scene.succeeded()) << scene.error();
+    ASSERT_NE(Object::Find("InScene"), nullptr);
+    EXPECT_EQ(Object::Find("InScene")->GetComponent<Probe>()->count, 4);
+    auto table = Wait(content->LoadAsset<Tally>("Assets/Data/Tally.asset"));
+    ASSERT_TRUE(table.succeeded()) << table.error();
+    EXPECT_EQ(table.result()->count, 3);
+
+    const std::vector<std::string> warned = {
+        "'Assets/Prefabs/Newer1.prefab' (Assets/Prefabs/Newer1.prefab): version: unknown member "
+        "of a window template",
+        "objects[0].tag: unknown member of an object",
+        "objects[0].components[0]: unknown component type 'Glow'",
+        "objects[0].components[1].note: unknown member of a component",
+        "objects[0].components[1].fields.glow: 'Probe' has no field of this name",
+        "fields.slots[0].weight: unknown field",
+        "'Assets/Data/Tally.asset' (Assets/Data/Tally.asset): schema: unknown member of a data "
+        "table",
+        "fields.bonus: unknown field",
+    };
+    for (const auto& line : warned)
+        EXPECT_EQ(CountLog(LogType::Warning, line), 1) << line;
+    EXPECT_EQ(CountLog(LogType::Warning), static_cast<int>(warned.size()))
+        << "once per type and member, however many files carry it";
+    EXPECT_EQ(CountLog(LogType::Error), 0);
+
+    // The next run says it again.
+    Open(dir.path());
+    ASSERT_TRUE(Wait(content->LoadAsset<GameObject>("Assets/Prefabs/Newer2.prefab")).succeeded());
+    EXPECT_EQ(CountLog(LogType::Warning, "'Probe' has no field of this name"), 2);
 }
 
 TEST_F(TemplateTest, ATemplateFailsWhenADependencyFails) {
@@ -307,7 +374,7 @@ protected:
                    {"name": "Second"}]})",
                 {}, {"Assets/UI/icon.png"});
         dir.Add("Assets/Scenes/Broken.scene", AssetType::Scene,
-                R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+                R"({"objects": [{"name": "Half", "children": [{"layer": 40}]}]})");
         dir.WriteCatalog();
         Open(dir.path());
     }
@@ -352,7 +419,8 @@ TEST_F(ScenesTest, ABrokenSceneLeavesTheLoadedOnesAlone) {
     auto broken = Wait(content->LoadScene("Assets/Scenes/Broken.scene", LoadSceneMode::Single));
     EXPECT_EQ(broken.status(), AsyncStatus::Failed);
     EXPECT_NE(Object::Find("Kept"), nullptr);
-    EXPECT_EQ(CountLog(LogType::Error, "unknown component type 'Nope'"), 1);
+    EXPECT_EQ(CountLog(LogType::Error, "a layer is from 0 to 31"), 1);
+    EXPECT_EQ(Object::Find("Half"), nullptr);
     auto missing = Wait(content->LoadScene("Assets/Scenes/None.scene", LoadSceneMode::Single));
     EXPECT_EQ(missing.status(), AsyncStatus::Failed);
     EXPECT_NE(Object::Find("Kept"), nullptr);
