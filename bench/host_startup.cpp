@@ -143,6 +143,9 @@ struct HostRun {
         LuaManager::s_bGameStarted = false;
         entry = std::make_unique<engine::TextAsset>("Entry", entryText);
         host = engine::GameObject::Create("LuaManager")->AddComponent<LuaManager>();
+        // Only the Lua host is wanted here: its start-up sequence (the version check) stops at
+        // once, and the scripts are started directly.
+        host->StopAllCoroutines();
         host->LuaEntry = entry.get();
     }
     // False when the host gave up (an error was logged) or took far too long.

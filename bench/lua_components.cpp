@@ -42,7 +42,6 @@ public:
     ~BenchHost() override { m_newMover.Reset(); }
     BenchHost(const BenchHost&) : BenchHost() {}
 
-    void Initialize() override {}
     bool isInitialized() const override { return true; }
     lua::Ref CreateLuaComponentByName(engine::GameObject*, const std::string&) override {
         return m_newMover();

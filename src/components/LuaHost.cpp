@@ -5,8 +5,6 @@ LuaHost* LuaHost::Instance() {
         if (engine::GameObject* host = engine::Object::Find("LuaManager"))
             _instance = host->GetComponent<LuaHost>();
     }
-    if (_instance && !_instance->isInitialized())
-        _instance->Initialize();
     return _instance.get();
 }
 

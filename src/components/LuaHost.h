@@ -14,11 +14,11 @@
 // it, and the host's teardown reaches the components without a cycle.
 class LuaHost : public engine::Behaviour {
 public:
-    // The host of the active scene object "LuaManager", started if it has not been (a second
-    // request while it is starting is ignored); null when there is none.
+    // The host of the active scene object "LuaManager"; null when there is none. Reading it
+    // never starts the scripts: components on the start-up screen read it before the version
+    // check and the content update are through, and only the start-up sequence may start them.
     static LuaHost* Instance();
 
-    virtual void Initialize() = 0;
     virtual bool isInitialized() const = 0;
     // The scripts' new instance of the Lua class `typeName` for `go`; empty before they started.
     virtual lua::Ref CreateLuaComponentByName(engine::GameObject* go,

@@ -225,7 +225,9 @@ lua::Ref LuaManager::CreateLuaComponentByName(engine::GameObject* go, const std:
 
 void LuaManager::CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
                                      const TextList& argv) {
-    if (!_luaEnvironment)
+    // Buttons on the start-up screen play their sounds before the scripts run: nothing is
+    // there to hear them yet, and nothing may be cached for later.
+    if (!m_initialized)
         return;
     // Every key caches the same global; the cache only saves looking it up again.
     std::string cacheKey = scriptName + funcName;

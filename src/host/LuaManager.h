@@ -5,6 +5,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/lua/Function.h"
 #include "engine/lua/Ref.h"
 #include "engine/ui/Image.h"
@@ -20,15 +21,24 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+struct HttpResponse;
+}
 namespace lua {
 class State;
 }
+class PlatformInterface;
 
 // The component that hosts the game's Lua scripts. It lives on the scene object "LuaManager"
 // of the start-up scene and survives scene loads once it has started. It owns the one Lua
 // state and every Lua function handle, preloads the data tables and every script asset of
 // the label "Lua", runs the entry script, binds the scripts' globals and relays the frame,
 // fixed-step, focus, pause and quit events to them.
+//
+// When it is created it runs the start-up sequence (LuaManagerStartup.cpp): it asks the
+// gateway whether this build may run, shows the error window when that fails, opens the
+// mandatory-update window when a newer build is required, and otherwise brings the content up
+// to date and starts the scripts.
 class LuaManager : public engine::Cloneable<LuaManager, LuaHost> {
 public:
     static constexpr const char* CLIENT_VERSION = "2.9.14";
@@ -36,6 +46,9 @@ public:
     static constexpr const char* SCRIPT_KEY_PREFIX = "Assets/Scripts/EncryptLua/Lua/";
     static constexpr const char* SCRIPT_KEY_SUFFIX = ".lua.bytes";
     static constexpr const char* SCRIPT_LABEL = "Lua";
+    // The scene object of the on-screen log viewer, hidden when the start-up begins.
+    static constexpr const char* LOG_VIEWER_NAME = "LogViewer";
+    static constexpr const char* FORCE_UPDATE_WINDOW = "Prefabs/Window/ForceUpdateWindow.prefab";
 
     // Scene fields (the start-up scene sets them).
     engine::Ref<engine::Text> _text;
@@ -50,12 +63,32 @@ public:
     LuaManager(const LuaManager& other);
     ~LuaManager() override;
 
-    // The host of the active scene object "LuaManager", started if it has not been.
+    // The host of the active scene object "LuaManager", as it is: reading it never starts the
+    // scripts, only the start-up sequence does.
     static LuaManager* Instance();
+
+    // --- the start-up sequence (LuaManagerStartup.cpp)
+
+    // The version check: a task that asks the gateway, then shows the error window, opens the
+    // mandatory-update window or starts UpdateAddressable.
+    engine::Task<> CheckVersion();
+    // True when the answer lets this client go on, false when a newer build is required (the
+    // package address is then in AppURL); nothing when the answer is not a JSON object.
+    std::optional<bool> IsNewVersion(const engine::HttpResponse& request);
+    // The content update: a task that updates the catalog, downloads what changed with a
+    // progress line, and then starts the scripts.
+    engine::Task<> UpdateAddressable();
+    // The error window's retry: hides it and runs the creation steps again.
+    void OnRetryBtnClick();
+    // The client identity header "Quandrel-Client" the gateway and the package server get.
+    static std::string GetQuandrelClient();
+    // The platform whose channel and device the start-up reports; PlatformInterface::Instance
+    // unless set before the host awakes.
+    void SetPlatform(PlatformInterface& platform) { m_platform = &platform; }
 
     // Starts the Lua state and the preloads; the scripts start once both halves are in. A
     // second call while the first is under way is ignored.
-    void Initialize() override;
+    void Initialize();
     // The script loader: the module's source, deciphered, or nothing to let `require` go on.
     std::optional<std::string> CustomLoaderMethod(const std::string& name);
     // The content key of a module name: "a.b.c" -> Assets/Scripts/EncryptLua/Lua/a/b/c.lua.bytes.
@@ -105,6 +138,7 @@ public:
     inline static std::string _logoutPrompt;
 
 protected:
+    void Awake() override;
     void Update() override;
     void FixedUpdate() override;
     void OnApplicationFocus(bool hasFocus) override;
@@ -128,6 +162,12 @@ private:
     bool CallGlobal(const char* global);
     void DropHandles();
 
+    // The creation steps: hide the log viewer, read the remote-code switch, check the version.
+    void RunCreationSteps();
+    void ShowErrorWindow();
+    void OpenForceUpdateWindow();
+    void SetStatus(std::string text);
+
     std::unique_ptr<lua::State> _luaEnvironment;
     bool m_initialized = false;
     bool m_initializing = false;
@@ -136,6 +176,7 @@ private:
     int32_t m_toLoadLuaAssetsCount = 0;
     std::map<std::string, engine::Ref<engine::TextAsset>> m_luaAssetsMap;
     std::set<std::string> m_reportedGlobals;
+    PlatformInterface* m_platform = nullptr;
 
     lua::Function<void(double)> _luaUpdate;
     lua::Function<void()> _luaFixedUpdate;

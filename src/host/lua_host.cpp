@@ -33,6 +33,7 @@ void RegisterHostApi(lua::State& state) {
         .Constant("IS_TEST_MODE", LuaManager::IS_TEST_MODE)
         .StaticProperty("Instance", &LuaManager::Instance)
         .StaticProperty("AppURL", &LuaManager::AppURL)
+        .Static("GetQuandrelClient", &LuaManager::GetQuandrelClient)
         .StaticProperty("LogoutPrompt", &LuaManager::LogoutPrompt, &LuaManager::SetLogoutPrompt)
         .Field("LuaEntry", &LuaManager::LuaEntry)
         .Method("CreateLuaComponentByName", &LuaManager::CreateLuaComponentByName,
@@ -47,7 +48,8 @@ void RegisterHostApi(lua::State& state) {
             static_cast<std::string (LuaManager::*)(
                 const std::string&, const LuaManager::TextList&)>(&LuaManager::GetLocalizedText),
             {"key", "parameters"})
-        .Method("GetLuaRequirePathByName", &LuaManager::GetLuaRequirePathByName, {"scriptName"});
+        .Method("GetLuaRequirePathByName", &LuaManager::GetLuaRequirePathByName, {"scriptName"})
+        .Method("OnRetryBtnClick", &LuaManager::OnRetryBtnClick);
 
     state.Class<LuaRemoteHelper>("LuaRemoteHelper")
         .Base<engine::Behaviour>()

@@ -41,15 +41,9 @@ GameSession::~GameSession() {
 }
 
 void GameSession::AfterFrame() {
-    if (!m_hostStarted) {
-        // The scene is built at the end of a frame; its host starts in the frame after.
-        if (engine::GameObject* object = engine::Object::Find("LuaManager")) {
+    if (!m_host) {
+        if (engine::GameObject* object = engine::Object::Find("LuaManager"))
             m_host = object->GetComponent<LuaManager>();
-            if (m_host) {
-                m_hostStarted = true;
-                m_host->Initialize();
-            }
-        }
     }
     if (m_host && m_host->_text && m_host->_text->text() != m_lastStatus) {
         m_lastStatus = m_host->_text->text();

@@ -10,10 +10,11 @@ class LuaManager;
 
 namespace player {
 
-// What the desktop player runs inside its world: the content system on the built-in content,
-// the start-up scene "Assets/Scenes/Init.scene", and its host, started once the scene is in.
-// Until the start-up sequence exists, starting the host is the player's job. The start-up
-// screen's status line is echoed to the terminal whenever it changes.
+// What the desktop player runs inside its world: the content system on the built-in content
+// and the start-up scene "Assets/Scenes/Init.scene". The scene's host starts itself as it does
+// on a device: it checks the version with the gateway of the settings, updates the content
+// from the content server and then starts the scripts. The start-up screen's status line is
+// echoed to the terminal whenever it changes.
 class GameSession {
 public:
     static constexpr const char* kStartupScene = "Assets/Scenes/Init.scene";
@@ -33,7 +34,6 @@ private:
 
     engine::ContentSystem m_content;
     engine::Ref<LuaManager> m_host;
-    bool m_hostStarted = false;
     bool m_failed = false;
     std::string m_lastStatus;
     int m_hook = 0;

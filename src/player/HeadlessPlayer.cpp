@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Clock.h"
 
 namespace player {
@@ -38,10 +39,14 @@ int RunFrames(const RunOptions& options, const std::function<bool()>& keepGoing,
         double now = engine::platform::MonotonicSeconds();
         double delta = options.fast ? frameSeconds : now - last;
         last = now;
-        // A fast run reads between frames (its content system has no reader threads), so no
-        // frame runs while a read it waits on is under way.
-        if (auto* content = engine::ContentSystem::Current(); content && options.fast)
-            content->RunQueuedReads();
+        // A fast run reads between frames (its content system has no reader threads) and
+        // waits for the requests under way, so no frame runs while a read or an answer it
+        // waits on is still coming: frame N is the same frame on every run.
+        if (options.fast) {
+            if (auto* content = engine::ContentSystem::Current())
+                content->RunQueuedReads();
+            engine::HttpClient::Instance().WaitForTransfers();
+        }
         if (replay != nullptr)
             replay->FeedUntil(engine::Time::unscaledTime() + delta);
         engine::PlayerLoop::Step(delta);

@@ -223,7 +223,20 @@ engine::platform::RegularFileRead UserDefaultEditor::GetStringFromFile(const std
     return read;
 }
 
+void UserDefaultEditor::FollowWritableDirectory() {
+    std::string path = StoragePaths::WritableDirectory() + XML_FILE_NAME;
+    if (path == _filePath)
+        return;
+    _filePath = std::move(path);
+    m_document.reset();
+    m_stamp.reset();
+    StoreFile::Open(_filePath);
+    if (!IsFileExist())
+        CreateFile();
+}
+
 pugi::xml_node UserDefaultEditor::CurrentRoot() {
+    FollowWritableDirectory();
     if (m_document && engine::platform::StampOf(_filePath) == m_stamp)
         return m_document->document_element();
     return ReadDocument();

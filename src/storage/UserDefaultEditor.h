@@ -60,6 +60,10 @@ public:
 
 protected:
     bool CreateFile() override;
+    // The file lives in the writable directory of the running world. A device has one world
+    // for the whole run; the desktop player's tests begin world after world, each with its own
+    // directory, and the one store of the process follows them.
+    void FollowWritableDirectory();
     void InitFilePath() override;
     void FileException() override;
 

@@ -79,6 +79,9 @@ protected:
         entry = std::make_unique<engine::TextAsset>(
             "Entry", std::string(testing_support::kQuietHostGlobals) + kComponentEntry);
         host = engine::GameObject::Create("LuaManager")->AddComponent<LuaManager>();
+        // Only the Lua host is wanted here: its start-up sequence (the version check) stops at
+        // once, and the scripts are started directly.
+        host->StopAllCoroutines();
         host->LuaEntry = entry.get();
         host->Initialize();
         ASSERT_TRUE(StepUntil([this] { return host->isInitialized(); }));

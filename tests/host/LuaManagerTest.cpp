@@ -56,13 +56,21 @@ protected:
     LuaManager* MakeHost(const std::string& entryText) {
         entry = std::make_unique<engine::TextAsset>("Entry", entryText);
         host = GameObject::Create("LuaManager")->AddComponent<LuaManager>();
+        // Only the Lua host is wanted here: its start-up sequence (the version check) stops at
+        // once, and the scripts are started directly.
+        host->StopAllCoroutines();
         host->LuaEntry = entry.get();
         return host;
     }
+    // Steps until the scripts started or the host gave up. Only errors after the host was made
+    // count: a world made after another in this process reads the process's preference store
+    // of the first world, which is gone, and says so.
     bool Start(const std::string& entryText) {
-        MakeHost(entryText)->Initialize();
-        return StepUntil([this] { return host->isInitialized() || CountLog(LogType::Error) > 0; },
-                         30);
+        MakeHost(entryText);
+        int errorsBefore = CountLog(LogType::Error);
+        host->Initialize();
+        return StepUntil(
+            [&] { return host->isInitialized() || CountLog(LogType::Error) > errorsBefore; }, 30);
     }
     std::vector<std::string> Calls() {
         return host->luaState()->GetGlobal<std::vector<std::string>>("calls");

@@ -1,6 +1,7 @@
 // What a script meets, through the real player: a table of script calls is packed into content
 // with `veskhost pack`, run with `veskhost run`, and every row's answer compared; then
 // `veskhost api-stubs` must describe the same names and types.
+#include "PlayerBackend.h"
 #include "support/LocalBackend.h"
 #include "support/QuietGlobals.h"
 #include "support/TestDirectory.h"
@@ -102,6 +103,10 @@ const Row kRows[] = {
      "= \"hello:nil\""},
     {"LocalizedTextList", "return LuaManager.Instance:GetLocalizedText('hello', {'a', 'b'})",
      "= \"hello:2\""},
+    // The start-up's members: the identity header, the package address, the retry.
+    {"QuandrelClient", "return LuaManager.GetQuandrelClient():match('^ver%(1%.0%);game%(vesk#C100#2%.9%.14#adr%);device%(.*#stock#.*%);system%(CN#46007#zh%)$') ~= nil "
+                       "and LuaManager.AppURL", "= \"\""},
+    {"RetryIsAMethod", "return type(LuaManager.Instance.OnRetryBtnClick)", "= \"function\""},
     // Loads that hand back their task.
     {"PrefabTaskRuns", "local task = AddressableLoader():LoadPrefab('Prefabs/Window/Probe.prefab', "
                        "nil, nil, Vector3.zero, Quaternion.identity, nil) "
@@ -200,6 +205,10 @@ TEST_F(ScriptFaceTest, ScriptCallsAnswerAsTheScriptsExpect) {
     std::string packed =
         Player({"pack", (m_dir / "src").string(), (m_dir / "content").string()}, &status);
     ASSERT_EQ(status, 0) << packed;
+    // The player starts as on a device: the gateway lets it run, and the content server offers
+    // what it ships.
+    PlayerBackend backend;
+    backend.Serve(m_dir / "content");
     std::string output = Player({"run", "--content", (m_dir / "content").string(), "--data",
                                  (m_dir / "data").string(), "--seconds", "30"},
                                 &status);

@@ -56,6 +56,22 @@ TEST_F(UserDefaultEditorTest, MakesAnEmptyStoreFileInTheWritableDirectory) {
     EXPECT_EQ(again.GetIntegerForKey("kept"), 1);
 }
 
+// The process keeps one store; each new world (a test's, or the desktop player's next run)
+// brings its own writable directory, and the store follows it instead of reading a directory
+// that went with the world before.
+TEST_F(UserDefaultEditorTest, FollowsTheWritableDirectoryOfEachWorld) {
+    UserDefaultEditor store;
+    store.SetIntegerForKey("first", 1);
+    const std::string firstFile = FilePath();
+    NewWorld();
+    ASSERT_NE(FilePath(), firstFile);
+    EXPECT_EQ(store.GetIntegerForKeyWithDefault("first", 7), 7) << "the new world's own store";
+    store.SetIntegerForKey("second", 2);
+    EXPECT_EQ(store.GetIntegerForKey("second"), 2);
+    EXPECT_NE(ReadFile(FilePath()).find("second"), std::string::npos);
+    EXPECT_EQ(CountLog(LogType::Error), 0);
+}
+
 TEST_F(UserDefaultEditorTest, KeysNeverWrittenAnswerTheirDefaults) {
     UserDefaultEditor store;
     EXPECT_FALSE(store.GetBoolForKey("missing"));

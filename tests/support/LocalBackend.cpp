@@ -1,6 +1,7 @@
 #include "support/LocalBackend.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -211,6 +212,36 @@ void RawServer::Accept() {
     }
 }
 
+std::vector<std::string> RawServer::requests() {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+namespace {
+
+// The rest of a request's body, as far as its Content-Length says (bounded), after its head.
+void ReadBody(int connection, std::string& request) {
+    size_t headEnd = request.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return;
+    std::string head = request.substr(0, headEnd);
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    size_t field = head.find("\r\ncontent-length:");
+    if (field == std::string::npos)
+        return;
+    size_t length = std::min<size_t>(std::strtoul(head.c_str() + field + 17, nullptr, 10), 65536);
+    char buffer[4096];
+    while (request.size() < headEnd + 4 + length) {
+        ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return;
+        request.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+}  // namespace
+
 void RawServer::Serve(int connection) {
     // One request per connection: its head, up to the blank line.
     std::string request;
@@ -220,6 +251,11 @@ void RawServer::Serve(int connection) {
         if (got <= 0)
             return;
         request.append(buffer, static_cast<size_t>(got));
+    }
+    ReadBody(connection, request);
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
     }
     size_t start = std::min(request.find(' '), request.size() - 1) + 1;
     size_t end = std::min(request.find(' ', start), request.size());

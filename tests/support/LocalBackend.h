@@ -89,6 +89,9 @@ public:
     RawServer(const RawServer&) = delete;
     RawServer& operator=(const RawServer&) = delete;
     std::string Url(std::string_view path) const;
+    // Every request received so far, whole: its head and as much of its body as its
+    // Content-Length announced (at most 64 KiB of each).
+    std::vector<std::string> requests();
 
     // A status line and the headers of an answer announcing `contentLength` body bytes.
     static std::string Head(size_t contentLength, int status = 200);
@@ -109,6 +112,7 @@ private:
     std::condition_variable m_stop;
     bool m_stopping = false;
     std::vector<int> m_connections;
+    std::vector<std::string> m_requests;
     std::vector<std::thread> m_threads;
     std::thread m_acceptor;
 };

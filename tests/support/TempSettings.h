@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -44,26 +45,59 @@ private:
     std::string m_path;
 };
 
-// The text of the process's own settings file with section.key set to a number, so a test
-// changes one setting and keeps every other.
-inline std::string SettingsWithNumber(const char* section, const char* key, int64_t value) {
+// The text of the process's own settings file changed by `edit`, so a test changes a few
+// settings and keeps every other.
+template <typename Edit>
+std::string EditedSettings(Edit edit) {
     std::ifstream in(engine::Settings::DefaultPath(), std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     rapidjson::Document document;
     document.Parse(text.c_str());
-    auto& allocator = document.GetAllocator();
-    if (!document.HasMember(section))
-        document.AddMember(rapidjson::StringRef(section), rapidjson::Value(rapidjson::kObjectType),
-                           allocator);
-    rapidjson::Value& object = document[section];
-    if (object.HasMember(key))
-        object[key].SetInt64(value);
-    else
-        object.AddMember(rapidjson::StringRef(key), rapidjson::Value(value), allocator);
+    edit(document);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
     return buffer.GetString();
+}
+
+// Sets section.key of a settings document, making the section when it is missing.
+inline void SetSetting(rapidjson::Document& document, const std::string& section,
+                       const std::string& key, rapidjson::Value value) {
+    auto& allocator = document.GetAllocator();
+    if (!document.HasMember(section.c_str()))
+        document.AddMember(rapidjson::Value(section.c_str(), allocator),
+                           rapidjson::Value(rapidjson::kObjectType), allocator);
+    rapidjson::Value& object = document[section.c_str()];
+    if (object.HasMember(key.c_str()))
+        object[key.c_str()] = std::move(value);
+    else
+        object.AddMember(rapidjson::Value(key.c_str(), allocator), std::move(value), allocator);
+}
+
+// The process's own settings with section.key set to a number.
+inline std::string SettingsWithNumber(const char* section, const char* key, double value) {
+    return EditedSettings([&](rapidjson::Document& document) {
+        rapidjson::Value number;
+        if (value == static_cast<double>(static_cast<int64_t>(value)))
+            number.SetInt64(static_cast<int64_t>(value));
+        else
+            number.SetDouble(value);
+        SetSetting(document, section, key, std::move(number));
+    });
+}
+
+// The process's own settings with each {section, key, text} set.
+struct TextSetting {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+inline std::string SettingsWithTexts(const std::vector<TextSetting>& settings) {
+    return EditedSettings([&](rapidjson::Document& document) {
+        for (const auto& s : settings)
+            SetSetting(document, s.section, s.key,
+                       rapidjson::Value(s.value.c_str(), document.GetAllocator()));
+    });
 }
 
 // Points the process settings (engine::Settings::Instance) at a file for one scope.

@@ -94,6 +94,10 @@ HttpRequestHandle HttpClient::Start(HttpRequest request) {
     uint64_t id = m_nextId++;
     Operation<HttpResponse> operation;
     m_requests.emplace(id, Pending{operation});
+    {
+        std::lock_guard lock(m_inFlight->mutex);
+        m_inFlight->ids.insert(id);
+    }
     network.Start(id, std::move(request), sentAt);
     return HttpRequestHandle(weak_from_this(), id, std::move(operation));
 }
@@ -122,11 +126,14 @@ HttpNetworkThread& HttpClient::Network() {
 HttpReports HttpClient::Reports() {
     std::weak_ptr<HttpClient> weak = weak_from_this();
     return {
-        [weak](uint64_t id, HttpResponse response) {
+        [weak, inFlight = m_inFlight](uint64_t id, HttpResponse response) {
             MainThread::Post([weak, id, response = std::move(response)]() mutable {
                 if (auto client = weak.lock())
                     client->Finished(id, std::move(response));
             });
+            std::lock_guard lock(inFlight->mutex);
+            inFlight->ids.erase(id);
+            inFlight->ended.notify_all();
         },
         [weak](std::vector<HttpProgress> progress) {
             MainThread::Post([weak, progress = std::move(progress)] {
@@ -151,8 +158,19 @@ void HttpClient::Progressed(const std::vector<HttpProgress>& progress) {
 }
 
 void HttpClient::Cancel(uint64_t id) {
-    if (m_requests.erase(id) != 0)
-        Network().Cancel(id);
+    if (m_requests.erase(id) == 0)
+        return;
+    {
+        // A cancelled transfer is never reported, so nobody may wait for it.
+        std::lock_guard lock(m_inFlight->mutex);
+        m_inFlight->ids.erase(id);
+    }
+    Network().Cancel(id);
+}
+
+void HttpClient::WaitForTransfers() {
+    std::unique_lock lock(m_inFlight->mutex);
+    m_inFlight->ended.wait(lock, [this] { return m_inFlight->ids.empty(); });
 }
 
 int64_t HttpClient::BytesReceived(uint64_t id) const {

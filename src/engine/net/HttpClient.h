@@ -4,9 +4,12 @@
 #include "engine/net/HttpRequestHandle.h"
 #include "engine/net/HttpResponse.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,11 @@ public:
     // The size limit of a body kept in memory for requests that set none ("http.maxBodyBytes"),
     // so that a caller may hold its own requests to it.
     uint64_t maxBodyBytes();
+    // Blocks until every request started and not cancelled has ended on the network thread and
+    // its answer is posted, so that the next frame's dispatch hands them all over. For a player
+    // that steps frames without real time: no frame passes with a request under way. Each
+    // request ends by its own time-out or stall time-out, so this cannot wait without end.
+    void WaitForTransfers();
 
     explicit HttpClient(Token);
     ~HttpClient();
@@ -79,7 +87,15 @@ private:
     void Cancel(uint64_t id);
     int64_t BytesReceived(uint64_t id) const;
 
+    // The requests whose answer the network thread has not posted yet; shared with it.
+    struct InFlight {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::set<uint64_t> ids;
+    };
+
     std::map<uint64_t, Pending> m_requests;
+    std::shared_ptr<InFlight> m_inFlight = std::make_shared<InFlight>();
     uint64_t m_nextId = 1;
     std::unique_ptr<HttpDefaults> m_defaults;      // read from the settings once, when first needed
     std::unique_ptr<HttpNetworkThread> m_network;  // last, so that its thread stops first

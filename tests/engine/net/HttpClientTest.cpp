@@ -309,4 +309,24 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentFailOnALaterFrame) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "x"));
 }
 
+// A player stepping frames without real time waits before each frame until every request
+// has ended: the answers are then handed over in the very next frame, never later. A cancelled
+// request is not waited for.
+TEST_F(HttpClientTest, WaitForTransfersHandsEveryAnswerToTheNextFrame) {
+    testing_support::SilentServer silent;
+    HttpRequestHandle cancelled = HttpClient::Send(HttpRequest::Get(silent.Url("/")));
+    std::vector<HttpRequestHandle> handles;
+    for (int i = 0; i < 5; ++i)
+        handles.push_back(HttpClient::Send(HttpRequest::Get(backend().Url("/slow/file5000.bin"))));
+    cancelled.Cancel();
+    HttpClient::Instance().WaitForTransfers();
+    StepFrames();
+    for (const auto& handle : handles) {
+        ASSERT_TRUE(handle.done());
+        EXPECT_EQ(handle.response().body, file5000);
+    }
+    EXPECT_EQ(HttpClient::Instance().activeCount(), 0u);
+    HttpClient::Instance().WaitForTransfers();  // nothing in flight: returns at once
+}
+
 }  // namespace

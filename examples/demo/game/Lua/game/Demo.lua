@@ -22,6 +22,10 @@ end
 
 function Demo:start()
     Log.info("Start: %d script modules loaded", self:countModules())
+    -- The news: the shipped text, or the newer one the start-up downloaded.
+    AddressableLoader():LoadText("Texts/News.txt", nil, function(text)
+        Log.info("news (%d bytes): %s", #text, text:match("[^\n]*"))
+    end)
     -- A window whose objects carry Lua components: a Counter and a Spinner.
     AddressableLoader():LoadPrefab("Prefabs/Window/DemoWindow.prefab", nil, nil, Vector3(0, 0, 0),
                                    Quaternion.identity, function(window)
