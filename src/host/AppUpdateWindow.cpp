@@ -26,14 +26,6 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text.substr(0, kMost)) + (text.size() > kMost ? "...\"" : "\"");
 }
 
-// The client identity header of the gateway's requests.
-std::string QuandrelClient() {
-    PlatformInterface& platform = PlatformInterface::Instance();
-    return fmt::format("ver(1.0);game(vesk#C{}#{}#adr);device({}#{}#stock#{});system(CN#46007#zh)",
-                       platform.GetChannel(), LuaManager::CLIENT_VERSION, platform.GetOSName(),
-                       platform.GetDeviceModel(), platform.GetOSVersion());
-}
-
 }  // namespace
 
 AppUpdateWindow::AppUpdateWindow(const AppUpdateWindow& other)
@@ -90,7 +82,7 @@ engine::Task<> AppUpdateWindow::SendRequest(std::string url, std::string strRang
         engine::HttpRequest::Get(std::move(url))
             .WithHeader("Range", strRange)
             .WithHeader("Content-Type", "application/json; charset=utf-8")
-            .WithHeader("Quandrel-Client", QuandrelClient())
+            .WithHeader("Quandrel-Client", LuaManager::GetQuandrelClient())
             .WithTimeout(_settings.requestTimeoutSeconds)
             .WithMaxBodyBytes(static_cast<uint64_t>(std::max<int64_t>(most, 0))));
     const engine::HttpResponse& response = co_await request;

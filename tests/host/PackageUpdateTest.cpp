@@ -47,7 +47,6 @@ namespace {
 
 constexpr const char* kSuccess = AppUpdateWindow::SUCCESS_TEXT;
 constexpr const char* kFailure = AppUpdateWindow::FAILURE_TEXT;
-constexpr const char* kForceUpdateWindow = "Prefabs/Window/ForceUpdateWindow.prefab";
 // The middle of the mandatory-update window's button on the 720 x 1280 screen.
 constexpr engine::Vector2 kUpdateButton{360, 450};
 
@@ -160,7 +159,8 @@ std::string TestSettings(const std::string& caFile, bool allowPlainHttp,
     auto& allocator = document.GetAllocator();
     document["tls"]["caFile"].SetString(caFile.c_str(), allocator);
     document["packageUpdate"]["allowPlainHttp"].SetBool(allowPlainHttp);
-    document["hosts"]["gateway"].SetString(gateway.c_str(), allocator);
+    document["hosts"]["gatewayProduction"].SetString(gateway.c_str(), allocator);
+    document["hosts"]["gatewayBeta"].SetString(gateway.c_str(), allocator);
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
@@ -196,7 +196,8 @@ protected:
     void UseSettings(bool allowPlainHttp) {
         m_override.reset();
         m_settings = std::make_unique<testing_support::TempSettings>(TestSettings(
-            Backend().certificate().string(), allowPlainHttp, m_refusingGateway.Url("")));
+            Backend().certificate().string(), allowPlainHttp,
+            std::regex_replace(m_refusingGateway.Url(""), std::regex("^http:"), "https:")));
         m_override = std::make_unique<testing_support::ProcessSettingsOverride>(m_settings->path());
     }
 
@@ -215,7 +216,7 @@ protected:
     // until the download window has come and gone.
     bool UpdateThroughTheButton(const std::string& url) {
         LuaManager::_appURL = url;
-        Ref<GameObject> force = LoadWindow(kForceUpdateWindow);
+        Ref<GameObject> force = LoadWindow(LuaManager::FORCE_UPDATE_WINDOW);
         if (!force)
             return false;
         Tap(kUpdateButton);
@@ -386,7 +387,7 @@ TEST_F(PackageUpdateTest, ThePackageComesInRangesAndGoesWholeToTheInstaller) {
         ASSERT_TRUE(UpdateThroughTheButton(url));
         EXPECT_EQ(RangesAsked(c.location + file, c.ranges.size()), c.ranges);
         for (const auto& client : clients)
-            EXPECT_THAT(client, testing::StartsWith("ver(1.0);game(vesk#C"));
+            EXPECT_EQ(client, LuaManager::GetQuandrelClient());
         ASSERT_THAT(platform.installed, ElementsAre(PackagePath()));
         EXPECT_TRUE(platform.installedBytes == package) << "the installed file is the served one";
         ASSERT_FALSE(readings.empty());
@@ -539,7 +540,7 @@ TEST_F(PackageUpdateTest, TheButtonNeverStartsTheScriptsOfAHostThatIsNotRunning)
     // Off the phone the button only opens the browser, as often as it is pressed.
     PlatformHelper::SetPlatformForTesting(7);
     LuaManager::_appURL = url;
-    Ref<GameObject> force = LoadWindow(kForceUpdateWindow);
+    Ref<GameObject> force = LoadWindow(LuaManager::FORCE_UPDATE_WINDOW);
     ASSERT_TRUE(force);
     Tap(kUpdateButton);
     Tap(kUpdateButton);
