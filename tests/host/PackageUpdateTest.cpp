@@ -193,11 +193,13 @@ protected:
         m_settings.reset();
     }
 
-    void UseSettings(bool allowPlainHttp) {
+    // A gateway of "" refuses every connection.
+    void UseSettings(bool allowPlainHttp, std::string gateway = {}) {
+        if (gateway.empty())
+            gateway = std::regex_replace(m_refusingGateway.Url(""), std::regex("^http:"), "https:");
         m_override.reset();
-        m_settings = std::make_unique<testing_support::TempSettings>(TestSettings(
-            Backend().certificate().string(), allowPlainHttp,
-            std::regex_replace(m_refusingGateway.Url(""), std::regex("^http:"), "https:")));
+        m_settings = std::make_unique<testing_support::TempSettings>(
+            TestSettings(Backend().certificate().string(), allowPlainHttp, gateway));
         m_override = std::make_unique<testing_support::ProcessSettingsOverride>(m_settings->path());
     }
 
@@ -559,6 +561,24 @@ TEST_F(PackageUpdateTest, TheButtonNeverStartsTheScriptsOfAHostThatIsNotRunning)
     EXPECT_THAT(platform.installed, ElementsAre(PackagePath()));
     EXPECT_FALSE(host->isInitialized());
     EXPECT_EQ(host->luaState(), nullptr);
+}
+
+TEST_F(PackageUpdateTest, AGatewayThatDemandsANewBuildEndsInTheInstaller) {
+    const std::string package = testing_support::PatternBytes(6000, 99);
+    Backend().WriteFile("package/demanded.apk", package);
+    const std::string url = Backend().TlsUrl("/package/demanded.apk");
+    Backend().WriteFile("gateway/upgradeClient.json",
+                        R"({"code":0,"data":{"newVersion":1,"ipaUrl":")" + url + R"("}})");
+    UseSettings(/*allowPlainHttp=*/false, Backend().TlsUrl(""));
+    auto* host = GameObject::Create("LuaManager")->AddComponent<LuaManager>();
+
+    ASSERT_TRUE(StepUntil([] { return GameObject::Find("ForceUpdateWindow(Clone)") != nullptr; }));
+    EXPECT_EQ(LuaManager::AppURL(), url);
+    Tap(kUpdateButton);
+    ASSERT_TRUE(StepUntil([&] { return !platform.installed.empty(); }));
+    EXPECT_TRUE(platform.installedBytes == package);
+    EXPECT_THAT(opened, IsEmpty());
+    EXPECT_FALSE(host->isInitialized()) << "the game never starts from this path";
 }
 
 }  // namespace
