@@ -376,12 +376,14 @@ TEST_F(PackageUpdateTest, ThePackageComesInRangesAndGoesWholeToTheInstaller) {
          {kSuccess, kFailure},
          true},
     };
-    int index = 0;
+    // Each package has a name of its own in this process, so the server's log tells its requests
+    // apart from any earlier run's.
+    static unsigned serial = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Forget();
-        const std::string file = "vesk-" + std::to_string(index) + ".apk";
-        const std::string package = testing_support::PatternBytes(c.size, ++index);
+        const std::string file = "vesk-" + std::to_string(++serial) + ".apk";
+        const std::string package = testing_support::PatternBytes(c.size, serial);
         Backend().WriteFile("package/" + file, package);
         platform.answer = c.installerStarts;
         const std::string url = Backend().TlsUrl(c.location + file);
