@@ -133,7 +133,7 @@ public:
 // Notes the window's progress at the end of every frame, until the window goes.
 class ProgressProbe : public engine::Cloneable<ProgressProbe, engine::Behaviour> {
 public:
-    explicit ProgressProbe(std::vector<std::pair<float, std::string>>* readings = nullptr)
+    explicit ProgressProbe(std::vector<std::pair<float, std::string>>* readings)
         : m_readings(readings) {}
 
 protected:
@@ -148,8 +148,7 @@ private:
 };
 
 // The process's own settings with the test's changes: the development CA of the backend, plain
-// http where a raw peer needs it, and a gateway that refuses, so a host that starts its
-// version check meets nobody.
+// http where a raw peer needs it, and the gateway a host's version check asks.
 std::string TestSettings(const std::string& caFile, bool allowPlainHttp,
                          const std::string& gateway) {
     std::ifstream in(engine::Settings::DefaultPath(), std::ios::binary);
@@ -193,7 +192,7 @@ protected:
         m_settings.reset();
     }
 
-    // A gateway of "" refuses every connection.
+    // Without a gateway of its own, a host's version check meets a port that refuses.
     void UseSettings(bool allowPlainHttp, std::string gateway = {}) {
         if (gateway.empty())
             gateway = std::regex_replace(m_refusingGateway.Url(""), std::regex("^http:"), "https:");
@@ -541,11 +540,14 @@ TEST_F(PackageUpdateTest, TheButtonNeverStartsTheScriptsOfAHostThatIsNotRunning)
     Backend().WriteFile("package/vesk.apk", testing_support::PatternBytes(2048));
     const std::string url = Backend().TlsUrl("/package/vesk.apk");
 
-    // Off the phone the button only opens the browser, as often as it is pressed.
+    // Off the phone the button only opens the browser, as often as it is pressed, and never on
+    // an address it must refuse.
     PlatformHelper::SetPlatformForTesting(7);
-    LuaManager::_appURL = url;
     Ref<GameObject> force = LoadWindow(LuaManager::FORCE_UPDATE_WINDOW);
     ASSERT_TRUE(force);
+    Tap(kUpdateButton);
+    EXPECT_EQ(CountLog(engine::LogType::Error, "the package address is empty"), 1);
+    LuaManager::_appURL = url;
     Tap(kUpdateButton);
     Tap(kUpdateButton);
     StepFrames(5);
