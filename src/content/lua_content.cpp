@@ -3,6 +3,8 @@
 #include "content/lua_content.h"
 
 #include "content/AddressableLoader.h"
+#include "content/CDNLoader.h"
+#include "content/CDNWriter.h"
 #include "content/DataResource.h"
 #include "content/FileHelper.h"
 #include "content/PropertyDataConfig.h"
@@ -125,6 +127,53 @@ void LoadSkeletalAnimation(AddressableLoader& loader, const OptionalKey& fileKey
                            const lua::Function<void(engine::SkeletalAnimation*)>& callback) {
     loader.LoadSkeletalAnimation(KeyOf(fileKey, asset), AssetOf(asset), parent,
                                  Quiet<engine::SkeletalAnimation*>(callback));
+}
+
+// The scripts' callbacks of the file loader and writer. An error a callback raises is logged by
+// the call (with its traceback), so the operation has its one callback either way.
+template <typename Callback, typename... Args>
+Callback FromScript(const lua::Function<void(Args...)>& function) {
+    if (!function)
+        return {};
+    return [function](const Args&... args) { function(args...); };
+}
+
+void RegisterFileLoader(lua::State& state) {
+    using TextFunction = lua::Function<void(std::optional<std::string>)>;
+    using SpriteFunction = lua::Function<void(engine::Sprite*)>;
+    state.Class<CDNLoader>("CDNLoader")
+        .Base<engine::Behaviour>()
+        .StaticProperty("Instance", &CDNLoader::Instance)
+        .Method("LoadText",
+                [](CDNLoader& loader, const OptionalKey& fullPath, const TextFunction& callback) {
+                    loader.LoadText(fullPath.value_or(std::string()),
+                                    FromScript<CDNLoader::TextCallback>(callback));
+                },
+                {"fullPath", "callback"})
+        .Method("LoadSprite",
+                [](CDNLoader& loader, const OptionalKey& fullPath, const SpriteFunction& callback) {
+                    loader.LoadSprite(fullPath.value_or(std::string()),
+                                      FromScript<CDNLoader::SpriteCallback>(callback));
+                },
+                {"fullPath", "callback"});
+}
+
+void RegisterFileWriter(lua::State& state) {
+    using DoneFunction = lua::Function<void(bool)>;
+    state.Class<CDNWriter>("CDNWriter")
+        .Static("WriteFileBytesAsync",
+                [](const OptionalKey& fullPath, const std::optional<std::string>& bytes,
+                   const DoneFunction& callback) {
+                    CDNWriter::WriteFileBytesAsync(fullPath.value_or(std::string()), bytes,
+                                                   FromScript<CDNWriter::Callback>(callback));
+                },
+                {"fullPath", "bytes", "callback"})
+        .Static("UnZipFileAsync",
+                [](const OptionalKey& fullPath, const DoneFunction& callback) {
+                    CDNWriter::UnZipFileAsync(fullPath.value_or(std::string()),
+                                              FromScript<CDNWriter::Callback>(callback));
+                },
+                {"fullPath", "callback"});
 }
 
 // The tables' look-ups hand out copies: scripts only read them.
@@ -262,11 +311,13 @@ void RegisterContentApi(lua::State& state) {
                 {"fullPath"});
 
     RegisterNetworkHelpers(state);
+    RegisterFileWriter(state);
 
     // The loaders and tables hand over engine assets, so they come with the asset classes
     // (a state with only the helpers, as the archive tests make, goes without them).
     if (state.core().byKey.count(lua::detail::KeyOf<engine::DataAsset>()) != 0) {
         RegisterLoaders(state);
+        RegisterFileLoader(state);
         RegisterTables(state);
     }
 }

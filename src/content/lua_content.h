@@ -4,7 +4,8 @@ namespace lua {
 class State;
 }
 
-// ZipHelper, FileHelper, WebRequestHelper, UdpManager, the loaders (AddressableLoader, DataResource) and the configuration
-// tables for the scripts. The loaders and tables are registered only when the asset classes
-// they hand over (engine::RegisterAssetsApi) already are.
+// ZipHelper, FileHelper, CDNWriter, WebRequestHelper, UdpManager, the loaders
+// (AddressableLoader, DataResource, CDNLoader) and the configuration tables for the scripts. The
+// loaders and tables are registered only when the asset classes they hand over
+// (engine::RegisterAssetsApi) already are.
 void RegisterContentApi(lua::State& state);

@@ -4,25 +4,18 @@
 #include "engine/platform/AtomicFile.h"
 #include "storage/SavedStores.h"
 #include "support/EngineTest.h"
+#include "support/ReportingChild.h"
 #include "support/TempSettings.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -138,62 +131,6 @@ TEST_F(SavedStoresTest, AStoreFileLargerThanTheBoundIsNeitherWrittenNorRead) {
     }
 }
 
-// The child writer of the kill test, its reports arriving on a pipe.
-class StoreWriterProcess {
-public:
-    StoreWriterProcess(const fs::path& dir, long firstWrite) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        m_reports = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        std::string dirText = dir.string(), first = std::to_string(firstWrite);
-        char* argv[] = {const_cast<char*>(VESK_STORE_WRITER), dirText.data(), first.data(),
-                        nullptr};
-        if (posix_spawn(&m_pid, VESK_STORE_WRITER, &actions, nullptr, argv, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-    }
-    ~StoreWriterProcess() {
-        if (m_pid > 0)
-            KillAndReap();
-        if (m_reports >= 0)
-            ::close(m_reports);
-    }
-    bool started() const { return m_pid > 0 && m_reports >= 0; }
-
-    // Waits for `count` more finished saves; fewer when the child ended first.
-    long AwaitSaves(long count) {
-        long got = 0;
-        char buffer[256];
-        while (got < count) {
-            ssize_t n = ::read(m_reports, buffer, std::min<long>(count - got, sizeof buffer));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        return got;
-    }
-    // Kills the child wherever it is; answers how many saves it finished in all that were
-    // not awaited yet.
-    long KillAndReap() {
-        ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-        return AwaitSaves(LONG_MAX);  // the pipe holds every report made before the kill
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_reports = -1;
-};
-
 // What target may hold once `finished` saves are done: the value of the last of them that went
 // to it, or, for the target of the save under way, that save's value.
 std::vector<std::string> Allowed(size_t target, long finished) {
@@ -215,12 +152,13 @@ TEST_F(SavedStoresTest, AKillAtAnyPointOfASaveLosesNothingSaved) {
     long finished = 0;
     for (int round = 0; round < 30 && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        StoreWriterProcess child(Dir(), finished);
+        testing_support::ReportingChild child(VESK_STORE_WRITER,
+                                              {Dir().string(), std::to_string(finished)});
         ASSERT_TRUE(child.started()) << VESK_STORE_WRITER;
         long wanted = savesBeforeKill(random);
-        long awaited = child.AwaitSaves(wanted);
+        long awaited = static_cast<long>(child.AwaitReports(wanted).size());
         ASSERT_EQ(awaited, wanted) << "the writer ended by itself";
-        finished += awaited + child.KillAndReap();
+        finished += awaited + static_cast<long>(child.KillAndReap().size());
 
         for (size_t target = 0; target < SavedStores::kTargets; ++target) {
             std::vector<std::string> allowed = Allowed(target, finished);

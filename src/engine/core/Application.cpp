@@ -50,5 +50,8 @@ bool Application::isFocused() {
 bool Application::isPaused() {
     return State().paused;
 }
+bool Application::isPlaying() {
+    return State().playing;
+}
 
 }  // namespace engine

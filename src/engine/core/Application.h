@@ -31,6 +31,8 @@ public:
     static bool isQuitRequested();
     static bool isFocused();
     static bool isPaused();
+    // False in an editor's world that is not running the game (World::Config::editMode).
+    static bool isPlaying();
 };
 
 }  // namespace engine

@@ -47,6 +47,7 @@ World::World(Config config) {
         config.persistentDataPath = m_ownedTempDirectory;
     }
     m_application.persistentDataPath = config.persistentDataPath;
+    m_application.playing = !config.editMode;
     m_application.urlOpener = OpenWithPlatform;
     m_screen = {config.screenWidth, config.screenHeight};
 

@@ -32,6 +32,9 @@ public:
         std::string persistentDataPath;  // where Application keeps files; default: a temp dir
         int screenWidth = 720;
         int screenHeight = 1280;
+        // An editor's world that shows scenes without running the game (Application::isPlaying
+        // answers false); the player and the tests run it.
+        bool editMode = false;
     };
 
     World();
@@ -72,6 +75,7 @@ public:
         std::string persistentDataPath;
         Application::UrlOpener urlOpener;
         bool quitRequested = false, focused = true, paused = false, shutDown = false;
+        bool playing = true;
     };
     struct ScreenState {
         int width, height;

@@ -1,6 +1,8 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +58,46 @@ AtomicFileWriter::AtomicFileWriter(fs::path target, size_t limit)
     m_temporary = pattern;
 }
 
+AtomicFileWriter::AtomicFileWriter(fs::path target, fs::path temporary, size_t limit)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_limit(limit) {
+    OpenHeld();
+}
+
+void AtomicFileWriter::OpenHeld() {
+    // A writer that is just done may rename the file opened here into place before it is
+    // locked; the name then holds another file or none, and it is opened again.
+    int error = EBUSY;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            error = errno == EWOULDBLOCK ? EBUSY : errno;
+            ::close(fd);
+            m_temporary.clear();  // another writer's: never removed from here
+            Fail("hold the temporary file of", error);
+            return;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) != 0 || ::lstat(m_temporary.c_str(), &named) != 0 ||
+            opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_held = true;
+        // What a killed writer left is taken over from its start.
+        if (::ftruncate(fd, 0) != 0)
+            Fail("empty the temporary file of", errno);
+        return;
+    }
+    m_temporary.clear();
+    Fail("create a temporary file for", error);
+}
+
 AtomicFileWriter::~AtomicFileWriter() {
     if (!m_committed)
         Discard();
@@ -68,15 +110,27 @@ void AtomicFileWriter::Fail(std::string_view what, int error) {
     m_errorNumber = error;
 }
 
+// The name goes before the file is closed: a held temporary is still locked then, so no
+// other writer can have taken the name over.
 void AtomicFileWriter::Discard() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool AtomicFileWriter::CloseFile() {
+    int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        Fail("close", errno);
+        return false;
+    }
+    return true;
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
@@ -100,7 +154,19 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<size_t>(n));
         m_written += static_cast<size_t>(n);
+        m_dirty = true;
     }
+    return true;
+}
+
+bool AtomicFileWriter::Flush() {
+    if (!ok() || m_committed)
+        return false;
+    if (m_dirty && ::fsync(m_fd) != 0) {
+        Fail("flush", errno);
+        return false;
+    }
+    m_dirty = false;
     return true;
 }
 
@@ -111,22 +177,19 @@ bool AtomicFileWriter::Commit() {
         Fail("write", ENOSPC);
         return false;
     }
-    if (::fsync(m_fd) != 0) {
-        Fail("flush", errno);
+    if (!Flush() || (!m_held && !CloseFile()))
         return false;
-    }
-    int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0) {
-        Fail("close", errno);
-        return false;
-    }
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         Fail("replace", errno);
         return false;
     }
     m_temporary.clear();
     m_committed = true;
+    // A held temporary stays locked until it has its new name, so no other writer can take
+    // the name over and write into the file that is being put in place. Its bytes are on the
+    // disk already.
+    if (m_held && !CloseFile())
+        return false;
     if (int error = FlushDirectory(DirectoryOf(m_target)); error != 0) {
         // The new file is in place; only its durability across a power cut is in doubt.
         Fail("flush the directory of", error);

@@ -22,9 +22,17 @@ namespace engine::platform {
 // A writer dropped without Commit removes its temporary file and leaves the target alone. A
 // writer given a limit refuses to write more (EFBIG): a file its reader would refuse as too large
 // is never put in place of one that reads.
+//
+// A writer may be given the temporary file's path instead (beside the target, as before). It
+// then holds that file exclusively from its making until it is dropped or committed: a second
+// writer through the same temporary meanwhile fails (EBUSY) and leaves it alone, while one left
+// behind by a killed process is taken over. The bytes may be written and flushed on another
+// thread than the one that made the writer and commits it, one thread at a time.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target, size_t limit = SIZE_MAX);
+    AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary,
+                     size_t limit = SIZE_MAX);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -41,6 +49,9 @@ public:
     bool Write(const void* data, size_t size) {
         return Write(std::string_view(static_cast<const char*>(data), size));
     }
+    // Puts what was written so far on the disk, so that a Commit soon after has only the
+    // rename and the directory left to wait for.
+    bool Flush();
     // Flushes, puts the new file in place of the target and flushes the directory.
     bool Commit();
 
@@ -61,12 +72,16 @@ public:
 private:
     void Fail(std::string_view what, int error);
     void Discard();
+    void OpenHeld();
+    bool CloseFile();
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     size_t m_limit;
     int m_fd = -1;
     size_t m_written = 0;
+    bool m_dirty = true;  // written since the last flush (a new file is never on the disk yet)
+    bool m_held = false;  // a named temporary, locked until the rename has happened
     int m_errorNumber = 0;
     bool m_committed = false;
     std::string m_error;

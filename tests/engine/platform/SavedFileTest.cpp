@@ -107,6 +107,37 @@ TEST_F(SavedFileTest, OnlyTheLeftoversOfKilledWritersOfTheTargetAreRemoved) {
                                                  "store.bin.damaged", "store.bin.tmp.notes"}));
 }
 
+TEST_F(SavedFileTest, ANamedTemporaryIsHeldByOneWriterAndTakenOverFromAKilledOne) {
+    fs::path target = m_dir / "pic.png", temporary = m_dir / "temp_pic.png";
+    {
+        AtomicFileWriter first(target, temporary);
+        ASSERT_TRUE(first.ok()) << first.error();
+        AtomicFileWriter second(target, temporary);
+        EXPECT_EQ(second.errorNumber(), EBUSY) << second.error();
+        EXPECT_FALSE(second.Write("second"));
+        ASSERT_TRUE(first.Write("first") && first.Flush() && first.Commit()) << first.error();
+    }
+    EXPECT_EQ(Read(target), "first");
+    EXPECT_EQ(Names(), std::vector<std::string>{"pic.png"}) << "the other writer removed nothing";
+
+    // A killed writer's temporary file is emptied and used; one dropped unused goes.
+    std::ofstream(temporary) << "a longer leftover of a killed write";
+    AtomicFileWriter again(target, temporary);
+    ASSERT_TRUE(again.Write("new") && again.Commit()) << again.error();
+    EXPECT_EQ(Read(target), "new");
+    { AtomicFileWriter dropped(target, temporary); }
+    EXPECT_EQ(Names(), std::vector<std::string>{"pic.png"});
+
+    // A link in the temporary file's place is never written through.
+    fs::path elsewhere = m_dir / "elsewhere";
+    std::ofstream(elsewhere) << "untouched";
+    fs::create_symlink(elsewhere, temporary);
+    AtomicFileWriter linked(target, temporary);
+    EXPECT_FALSE(linked.ok());
+    EXPECT_EQ(Read(elsewhere), "untouched");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(temporary)));
+}
+
 TEST_F(SavedFileTest, AStampChangesWithEveryNewVersionOfTheFile) {
     fs::path file = m_dir / "store.bin";
     EXPECT_FALSE(engine::platform::StampOf(file));
