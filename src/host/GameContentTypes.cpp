@@ -4,6 +4,8 @@
 #include "content/ContentTypes.h"
 #include "engine/assets/ComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
+#include "host/AppUpdateWindow.h"
+#include "host/ForceUpdateWindow.h"
 #include "host/LuaManager.h"
 
 void RegisterGameContentTypes() {
@@ -16,4 +18,9 @@ void RegisterGameContentTypes() {
         .Field("_errorWindow", &LuaManager::_errorWindow)
         .Field("_mask", &LuaManager::_mask)
         .Field("LuaEntry", &LuaManager::LuaEntry);
+    engine::ComponentTypes::Register<ForceUpdateWindow>("ForceUpdateWindow");
+    engine::ComponentTypes::Register<AppUpdateWindow>("AppUpdateWindow")
+        .Field("_sliderBar", &AppUpdateWindow::_sliderBar)
+        .Field("_percentText", &AppUpdateWindow::_percentText)
+        .Field("_prompt", &AppUpdateWindow::_prompt);
 }
