@@ -25,8 +25,8 @@ public:
         if constexpr (std::is_same_v<T, Object>) {
             return argument;
         } else if constexpr (std::is_same_v<T, std::string>) {
-            return FromJavaString(m_env, static_cast<jstring>(
-                                             Typed<"java.lang.String">(argument).get()));
+            return FromJavaString(m_env,
+                                  static_cast<jstring>(Typed<"java.lang.String">(argument).get()));
         } else if constexpr (std::is_same_v<T, bool>) {
             return Typed<"java.lang.Boolean">(argument).Call<bool>("booleanValue");
         } else {

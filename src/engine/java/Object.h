@@ -108,8 +108,8 @@ public:
     Typed() = default;
     explicit Typed(const Object& object) : Object(object) {
         if (object && !object.IsInstanceOf(Name.chars))
-            throw Error("java.lang.ClassCastException", "the object is not a " +
-                                                            std::string(Name.chars));
+            throw Error("java.lang.ClassCastException",
+                        "the object is not a " + std::string(Name.chars));
     }
 
     static Typed Adopt(JNIEnv* env, jobject local) { return Typed(Object::Adopt(env, local), 0); }

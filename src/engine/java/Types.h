@@ -140,10 +140,9 @@ struct Type<T> : ReferenceCalls {
 
 // The type an argument is passed as: any text as a String.
 template <typename A>
-using Parameter =
-    std::conditional_t<std::is_convertible_v<const A&, std::string_view> &&
-                           !std::is_same_v<std::remove_cvref_t<A>, std::nullptr_t>,
-                       std::string_view, std::remove_cvref_t<A>>;
+using Parameter = std::conditional_t<std::is_convertible_v<const A&, std::string_view> &&
+                                         !std::is_same_v<std::remove_cvref_t<A>, std::nullptr_t>,
+                                     std::string_view, std::remove_cvref_t<A>>;
 
 template <typename R, typename... A>
 constexpr auto MethodDescriptor() {

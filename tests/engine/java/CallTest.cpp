@@ -26,8 +26,8 @@ TEST_F(JavaTest, EveryValueTypeRoundTrips) {
     java::Class probe = ProbeClass();
     for (bool value : {true, false})
         EXPECT_EQ(probe.CallStatic<bool>("echo", value), value);
-    for (int32_t value : {0, -1, std::numeric_limits<int32_t>::min(),
-                          std::numeric_limits<int32_t>::max()})
+    for (int32_t value :
+         {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
         EXPECT_EQ(probe.CallStatic<int32_t>("echo", value), value);
     for (int64_t value : {int64_t{1} << 40, std::numeric_limits<int64_t>::min(),
                           std::numeric_limits<int64_t>::max()})
@@ -37,9 +37,9 @@ TEST_F(JavaTest, EveryValueTypeRoundTrips) {
     for (double value : {0.1, -1e300, std::numeric_limits<double>::infinity()})
         EXPECT_EQ(probe.CallStatic<double>("echo", value), value);
     // Mixed arguments each land in their place.
-    EXPECT_EQ(probe.CallStatic<std::string>("describe", true, 7, int64_t{1} << 33, 1.5f, 2.25,
-                                            "end"),
-              "true 7 8589934592 1.5 2.25 end");
+    EXPECT_EQ(
+        probe.CallStatic<std::string>("describe", true, 7, int64_t{1} << 33, 1.5f, 2.25, "end"),
+        "true 7 8589934592 1.5 2.25 end");
 }
 
 TEST_F(JavaTest, TextsRoundTripAsUtf8) {
