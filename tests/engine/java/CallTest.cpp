@@ -20,22 +20,37 @@ namespace {
 
 using java::Error;
 
-// Each value type through an overload of one Java method: the descriptor built from the C++ type
-// must choose the overload, and the value must come back unchanged.
+// A value through the static and the instance overload for its type: the descriptor built from
+// the C++ type must choose the overload, and the value must come back unchanged.
+template <typename T>
+void ExpectRoundTrip(const java::Class& probe, const java::Object& instance, T value) {
+    EXPECT_EQ(probe.CallStatic<T>("echo", value), value);
+    EXPECT_EQ(instance.Call<T>("mirror", value), value);
+}
+
 TEST_F(JavaTest, EveryValueTypeRoundTrips) {
     java::Class probe = ProbeClass();
+    java::Object instance = probe.New("values", 0);
     for (bool value : {true, false})
-        EXPECT_EQ(probe.CallStatic<bool>("echo", value), value);
+        ExpectRoundTrip(probe, instance, value);
     for (int32_t value :
          {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
-        EXPECT_EQ(probe.CallStatic<int32_t>("echo", value), value);
+        ExpectRoundTrip(probe, instance, value);
     for (int64_t value : {int64_t{1} << 40, std::numeric_limits<int64_t>::min(),
                           std::numeric_limits<int64_t>::max()})
-        EXPECT_EQ(probe.CallStatic<int64_t>("echo", value), value);
+        ExpectRoundTrip(probe, instance, value);
     for (float value : {0.5f, -3.25e30f, std::numeric_limits<float>::denorm_min()})
-        EXPECT_EQ(probe.CallStatic<float>("echo", value), value);
+        ExpectRoundTrip(probe, instance, value);
     for (double value : {0.1, -1e300, std::numeric_limits<double>::infinity()})
-        EXPECT_EQ(probe.CallStatic<double>("echo", value), value);
+        ExpectRoundTrip(probe, instance, value);
+    ExpectRoundTrip(probe, instance, std::string("文本"));
+    // Static fields of each type.
+    EXPECT_EQ(probe.GetStatic<bool>("flagField"), true);
+    EXPECT_EQ(probe.GetStatic<int32_t>("intField"), -42);
+    EXPECT_EQ(probe.GetStatic<int64_t>("longField"), int64_t{1} << 50);
+    EXPECT_EQ(probe.GetStatic<float>("floatField"), 0.25f);
+    EXPECT_EQ(probe.GetStatic<double>("doubleField"), 1e-300);
+    EXPECT_EQ(probe.GetStatic<std::string>("textField"), "字段");
     // Mixed arguments each land in their place.
     EXPECT_EQ(
         probe.CallStatic<std::string>("describe", true, 7, int64_t{1} << 33, 1.5f, 2.25, "end"),

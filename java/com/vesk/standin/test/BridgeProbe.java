@@ -3,11 +3,19 @@ package com.vesk.standin.test;
 import com.vesk.standin.CallRecorder;
 
 /**
- * What the Java bridge's tests and benches call: one overload of echo per value type, so the
- * signature built from the native argument types must pick the right one, instance members, a
- * failure, a null answer and a listener called from a thread of its own.
+ * What the Java bridge's tests and benches call: one overload of echo (static) and mirror
+ * (instance) per value type, so the signature built from the native argument types must pick the
+ * right one, a static field of each type, instance members, a failure, a null answer and a
+ * listener called from a thread of its own.
  */
 public final class BridgeProbe {
+    public static boolean flagField = true;
+    public static int intField = -42;
+    public static long longField = 1L << 50;
+    public static float floatField = 0.25f;
+    public static double doubleField = 1e-300;
+    public static String textField = "字段";
+
     private final String name;
     private int value;
 
@@ -86,6 +94,31 @@ public final class BridgeProbe {
         }, "probe-callback");
         thread.start();
         thread.join();
+    }
+
+    // The instance side of echo, one overload per value type.
+    public boolean mirror(boolean v) {
+        return v;
+    }
+
+    public int mirror(int v) {
+        return v;
+    }
+
+    public long mirror(long v) {
+        return v;
+    }
+
+    public float mirror(float v) {
+        return v;
+    }
+
+    public double mirror(double v) {
+        return v;
+    }
+
+    public String mirror(String v) {
+        return v;
     }
 
     public String name() {
