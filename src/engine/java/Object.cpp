@@ -12,10 +12,6 @@ Object Object::Adopt(JNIEnv* env, jobject local) {
     return Object(std::make_shared<State>(global));
 }
 
-Object Object::Hold(JNIEnv* env, jobject object) {
-    return object == nullptr ? Object() : Adopt(env, env->NewLocalRef(object));
-}
-
 Object::State::~State() {
     // From whichever thread lets the last copy go; that thread is attached if it has to be.
     try {

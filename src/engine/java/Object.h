@@ -64,8 +64,6 @@ public:
 
     // Takes a local reference (deleting it) and holds the object globally.
     static Object Adopt(JNIEnv* env, jobject local);
-    // Holds an object for which the caller keeps its own reference.
-    static Object Hold(JNIEnv* env, jobject object);
 
     // An instance method by name: `file.Call<std::string>("getAbsolutePath")`.
     template <typename R = void, typename... A>
