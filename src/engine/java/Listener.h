@@ -29,17 +29,17 @@ public:
                                   static_cast<jstring>(Typed<"java.lang.String">(argument).get()));
         } else if constexpr (std::is_same_v<T, bool>) {
             return Typed<"java.lang.Boolean">(argument).Call<bool>("booleanValue");
+        } else if constexpr (std::is_same_v<T, int32_t>) {
+            return Typed<"java.lang.Number">(argument).Call<int32_t>("intValue");
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+            return Typed<"java.lang.Number">(argument).Call<int64_t>("longValue");
+        } else if constexpr (std::is_same_v<T, float>) {
+            return Typed<"java.lang.Number">(argument).Call<float>("floatValue");
         } else {
-            static_assert(std::is_arithmetic_v<T>, "a listener argument is a value or an Object");
-            Typed<"java.lang.Number"> number(argument);
-            if constexpr (std::is_same_v<T, int32_t>)
-                return number.Call<int32_t>("intValue");
-            else if constexpr (std::is_same_v<T, int64_t>)
-                return number.Call<int64_t>("longValue");
-            else if constexpr (std::is_same_v<T, float>)
-                return number.Call<float>("floatValue");
-            else
-                return number.Call<double>("doubleValue");
+            static_assert(std::is_same_v<T, double>,
+                          "a listener argument is bool, int32_t, int64_t, float, double, "
+                          "std::string or Object");
+            return Typed<"java.lang.Number">(argument).Call<double>("doubleValue");
         }
     }
 
