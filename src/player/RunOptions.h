@@ -14,6 +14,7 @@ struct RunOptions {
     std::string dataDirectory;      // empty: the per-user data directory
     std::string contentDirectory;   // the built-in content
     std::string inputFile;          // pointer input to replay; empty: none
+    bool android = false;           // start the embedded Java VM with the stand-in Android side
 };
 
 // Parses the arguments after "run". Returns an error message instead when they are wrong.
