@@ -61,6 +61,23 @@ TEST_F(SceneComponentsTest, AScreenFitterFitsTheSceneWhenItIsCreated) {
     EXPECT_TRUE(ApproxEqual(scaler->referenceResolution(), {640 * 16.0f / 9.0f, 640}));
 }
 
+TEST_F(SceneComponentsTest, ACopiedFitterPointsAtTheCopiesOfWhatItHeld) {
+    GameObject* scene = GameObject::Create("Scene");
+    scene->SetActive(false);
+    auto* camera = GameObject::Create("Camera", scene->transform())->AddComponent<engine::Camera>();
+    auto* scaler =
+        GameObject::Create("Canvas", scene->transform())->AddComponent<engine::CanvasScaler>();
+    auto* fitter = scene->AddComponent<ScreenFitter>();
+    fitter->mainCamera = camera;
+    fitter->canvasScaler = {scaler};
+    GameObject* copy = GameObject::Instantiate(*scene);
+    auto* copied = copy->GetComponent<ScreenFitter>();
+    EXPECT_EQ(copied->mainCamera.get(),
+              copy->transform()->Find("Camera")->gameObject()->GetComponent<engine::Camera>());
+    ASSERT_EQ(copied->canvasScaler.size(), 1u);
+    EXPECT_EQ(copied->canvasScaler[0]->gameObject()->transform()->parent(), copy->transform());
+}
+
 TEST_F(SceneComponentsTest, RotateSpinsAHundredDegreesASecondAboutTheVertical) {
     GameObject* object = GameObject::Create("Spinner");
     object->transform()->SetEulerAngles({0, 10, 0});

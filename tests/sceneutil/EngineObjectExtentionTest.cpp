@@ -48,6 +48,8 @@ TEST_F(EngineObjectExtentionTest, NullTestsAndLuaTables) {
     Run("Object:RemoveSelf()");
     StepFrames();
     EXPECT_TRUE(Eval<bool>("EngineObjectExtention.IsNull(Object)"));
+    // The method form follows the binding's rule for destroyed objects: a clear error.
+    EXPECT_NE(ErrorOf("Object:IsNull()").find("has been destroyed"), std::string::npos);
     EXPECT_TRUE(Eval<bool>("EngineObjectExtention.GetLuaTable(Object) == nil"));
     Run("EngineObjectExtention.RemoveSelf(Object)");  // already gone: nothing happens
 }
