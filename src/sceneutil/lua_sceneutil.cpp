@@ -22,6 +22,7 @@
 #include "sceneutil/ScreenFitter.h"
 #include "sceneutil/TransformExt.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,32 @@ private:
     lua::ClassBuilder<Helper>& m_table;
     lua::ClassBuilder<On> m_methods;
 };
+
+// A layer mask as scripts write it: the bits of a 32-bit word, so that a mask with layer 31 may
+// come as the signed value or as the unsigned one that Lua's shifts make (1 << 31).
+int32_t LayerMaskOf(int64_t mask) {
+    if (mask < INT32_MIN || mask > static_cast<int64_t>(UINT32_MAX))
+        throw lua::Error("layerMask must be a 32-bit mask");
+    return static_cast<int32_t>(static_cast<uint32_t>(mask));
+}
+
+void RegisterRaycastWithHit(lua::State& state) {
+    state.Class<RaycastWithHit>("RaycastWithHit")
+        .Static("Raycast", &RaycastWithHit::Raycast, {"ray"})
+        .Static("RaycastWithLengthAndLayerMask",
+                [](const engine::Ray& ray, float maxDistance, int64_t layerMask) {
+                    return RaycastWithHit::RaycastWithLengthAndLayerMask(ray, maxDistance,
+                                                                         LayerMaskOf(layerMask));
+                },
+                {"ray", "maxDistance", "layerMask"})
+        .Static("Raycast2D", &RaycastWithHit::Raycast2D, {"origin", "direction"})
+        .Static("Raycast2DWithLengthAndLayerMask",
+                [](const engine::Ray& ray, float maxDistance, int64_t layerMask) {
+                    return RaycastWithHit::Raycast2DWithLengthAndLayerMask(ray, maxDistance,
+                                                                           LayerMaskOf(layerMask));
+                },
+                {"ray", "maxDistance", "layerMask"});
+}
 
 void RegisterTransformExt(lua::State& state) {
     using T = TransformExt;
@@ -149,13 +176,7 @@ void RegisterSceneutilApi(lua::State& state) {
     RegisterTransformExt(state);
     RegisterEngineObjectExtention(state);
     RegisterColorExt(state);
-    state.Class<RaycastWithHit>("RaycastWithHit")
-        .Static("Raycast", &RaycastWithHit::Raycast, {"ray"})
-        .Static("RaycastWithLengthAndLayerMask", &RaycastWithHit::RaycastWithLengthAndLayerMask,
-                {"ray", "maxDistance", "layerMask"})
-        .Static("Raycast2D", &RaycastWithHit::Raycast2D, {"origin", "direction"})
-        .Static("Raycast2DWithLengthAndLayerMask", &RaycastWithHit::Raycast2DWithLengthAndLayerMask,
-                {"ray", "maxDistance", "layerMask"});
+    RegisterRaycastWithHit(state);
     state.Class<EnumHelper>("EnumHelper")
         .Static("Enum2LuaTable", &EnumHelper::Enum2LuaTable, {"lua", "enumType"});
     RegisterComponents(state);

@@ -38,12 +38,12 @@ TEST_F(LuaSceneutilTest, Enum2LuaTableCopiesAnEnumerationIntoATable) {
 TEST_F(LuaSceneutilTest, RaycastsReturnTheirRecordsToTheScripts) {
     GameObject* target = GameObject::Create("Target");
     target->transform()->SetPosition({0, 3, 5});
-    target->SetLayer(6);
+    target->SetLayer(31);
     target->AddComponent<engine::BoxCollider2D>();
     Run(R"(
         miss = RaycastWithHit.Raycast2D(Vector2(0, 0), Vector2(1, 0))
         hit = RaycastWithHit.Raycast2DWithLengthAndLayerMask(
-            Ray(Vector3(0, 3, -10), Vector3(0, 0, 1)), 100, 1 << 6)
+            Ray(Vector3(0, 3, -10), Vector3(0, 0, 1)), 100, 1 << 31)
         masked = RaycastWithHit.Raycast2DWithLengthAndLayerMask(
             Ray(Vector3(0, 3, -10), Vector3(0, 0, 1)), 100, 1)
         nothing3d = RaycastWithHit.Raycast(Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)))
@@ -52,6 +52,14 @@ TEST_F(LuaSceneutilTest, RaycastsReturnTheirRecordsToTheScripts) {
     EXPECT_TRUE(Eval<bool>("hit.collider.gameObject.name == 'Target'"));
     EXPECT_FLOAT_EQ(Eval<float>("hit.distance"), 15.0f);
     EXPECT_TRUE(Eval<bool>("masked.collider == nil and nothing3d.collider == nil"));
+    // Layer 31 as the signed mask works too; a value beyond 32 bits is refused.
+    EXPECT_TRUE(
+        Eval<bool>("RaycastWithHit.Raycast2DWithLengthAndLayerMask("
+                   "Ray(Vector3(0, 3, -10), Vector3(0, 0, 1)), 100, -1).collider ~= nil"));
+    EXPECT_NE(ErrorOf("RaycastWithHit.RaycastWithLengthAndLayerMask("
+                      "Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)), 1, 1 << 32)")
+                  .find("32-bit mask"),
+              std::string::npos);
 }
 
 TEST_F(LuaSceneutilTest, AlphaSettersAndTheSdfFade) {
