@@ -3,15 +3,21 @@
 #include "components/LuaComponentTypes.h"
 #include "content/ContentTypes.h"
 #include "engine/assets/ComponentTypes.h"
+#include "engine/physics/PhysicsComponentTypes.h"
+#include "engine/render/RenderComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "host/AppUpdateWindow.h"
 #include "host/ForceUpdateWindow.h"
 #include "host/LuaManager.h"
+#include "sceneutil/SceneUtilComponentTypes.h"
 
 void RegisterGameContentTypes() {
     engine::RegisterUiComponentTypes();
+    engine::RegisterRenderComponentTypes();
+    engine::RegisterPhysicsComponentTypes();
     ContentTypes::Register();
     LuaComponentTypes::Register();
+    RegisterSceneUtilComponentTypes();
     engine::ComponentTypes::Register<LuaManager>("LuaManager")
         .Field("_text", &LuaManager::_text)
         .Field("_init", &LuaManager::_init)
