@@ -2,6 +2,7 @@
 
 #include "components/LuaComponentTypes.h"
 #include "content/ContentTypes.h"
+#include "diagnostics/LogHelper.h"
 #include "engine/assets/ComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "host/LuaManager.h"
@@ -16,4 +17,5 @@ void RegisterGameContentTypes() {
         .Field("_errorWindow", &LuaManager::_errorWindow)
         .Field("_mask", &LuaManager::_mask)
         .Field("LuaEntry", &LuaManager::LuaEntry);
+    engine::ComponentTypes::Register<LogHelper>("LogHelper");
 }
