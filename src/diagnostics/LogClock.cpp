@@ -30,8 +30,10 @@ const std::string& LogClock::ReadDate() {
 }
 
 void LogClock::Read() {
-    TimePoint now = m_source ? m_source() : std::chrono::system_clock::now();
-    std::time_t second = std::chrono::system_clock::to_time_t(now);
+    // time() gives whole seconds, all a stamp shows, and costs far less than a precise clock
+    // where that means a call into the kernel (in a virtual machine, say).
+    const std::time_t second =
+        m_source ? std::chrono::system_clock::to_time_t(m_source()) : std::time(nullptr);
     if (second == m_second)
         return;
     std::tm local{};

@@ -30,6 +30,10 @@ bool Captured(engine::LogType type, bool fullMode) {
     return fullMode || (type != engine::LogType::Warning && type != engine::LogType::Info);
 }
 
+size_t LengthBit(size_t length) {
+    return std::min(length, LogHelper::kLengthBits - 1);
+}
+
 }  // namespace
 
 const std::vector<LogHelper::IgnoredText>& LogHelper::DefaultIgnoreList() {
@@ -74,12 +78,9 @@ void LogHelper::Awake() {
     _logQueue.clear();
     engine::GameObject::DontDestroyOnLoad(gameObject());
     m_mapIgnoreErrorMsg.clear();
-    m_fragments.clear();
-    for (const auto& [text, match] : DefaultIgnoreList()) {
+    for (const auto& [text, match] : DefaultIgnoreList())
         m_mapIgnoreErrorMsg.emplace(text, match);
-        if (match == Match::Fragment)
-            m_fragments.emplace_back(text);
-    }
+    IgnoreListChanged();
     m_bucket = LogBucket::Configured();
     if (m_sS3Url.empty())
         m_sS3Url = m_bucket.baseUrl;
@@ -92,16 +93,28 @@ void LogHelper::OnDestroy() {
     m_subscription.End();
 }
 
-bool LogHelper::Ignored(const std::string& message) const {
-    if (message.starts_with(kOwnPrefix) || m_mapIgnoreErrorMsg.contains(message))
-        return true;
-    return std::any_of(m_fragments.begin(), m_fragments.end(), [&](const std::string& fragment) {
-        return message.find(fragment) != std::string::npos;
-    });
+void LogHelper::IgnoreListChanged() {
+    std::vector<std::string> fragments;
+    m_textLengths.reset();
+    for (const auto& [text, match] : m_mapIgnoreErrorMsg) {
+        if (match == Match::Fragment)
+            fragments.push_back(text);
+        else
+            m_textLengths.set(LengthBit(text.size()));
+    }
+    m_fragments = FragmentSet(std::move(fragments));
 }
 
-void LogHelper::Capture(const engine::LogEntry& entry) {
-    if (!Captured(entry.type, m_bFullLogMode) || Ignored(entry.message))
+bool LogHelper::Ignored(const std::string& message) const {
+    if (message.starts_with(kOwnPrefix))
+        return true;
+    if (m_textLengths.test(LengthBit(message.size())) && m_mapIgnoreErrorMsg.contains(message))
+        return true;
+    return m_fragments.FoundIn(message);
+}
+
+void LogHelper::Capture(const engine::LogEntry& logged) {
+    if (!Captured(logged.type, m_bFullLogMode) || Ignored(logged.message))
         return;
     // A limit of 0 or less keeps nothing; a limit lowered under the queue's length is met at
     // once, so the queue is never longer than its limit.
@@ -109,17 +122,19 @@ void LogHelper::Capture(const engine::LogEntry& entry) {
         _logQueue.clear();
         return;
     }
-    while (_logQueue.size() >= static_cast<size_t>(m_uMaxLogCnt))
-        _logQueue.pop_front();
+    LogData& entry = _logQueue.PushSlot(static_cast<size_t>(m_uMaxLogCnt));
     const std::string& stamp = m_clock.ReadDateTime();
-    std::string line;
-    line.reserve(stamp.size() + entry.message.size() + 5);
-    line += '[';
-    line += stamp;
-    line += "]##";
-    line += entry.message;
-    line += '\n';
-    _logQueue.emplace_back(m_clock.ReadDate(), std::move(line), entry.type);
+    // "[" stamp "]##" message "\n", put in place in one go: this runs for every error.
+    std::string& line = entry.Message;
+    line.resize(stamp.size() + logged.message.size() + 5);
+    char* at = line.data();
+    *at++ = '[';
+    at = std::copy(stamp.begin(), stamp.end(), at);
+    at = std::copy_n("]##", 3, at);
+    at = std::copy(logged.message.begin(), logged.message.end(), at);
+    *at = '\n';
+    entry.CurTime = m_clock.ReadDate();
+    entry.LogTp = logged.type;
 }
 
 bool LogHelper::SaveLog2File(bool /*bOnlyError*/) {
@@ -137,7 +152,7 @@ bool LogHelper::SaveLog2File(bool /*bOnlyError*/) {
                      _logQueue.size());
             return false;
         }
-        _logQueue.erase(_logQueue.begin(), _logQueue.begin() + static_cast<ptrdiff_t>(run));
+        _logQueue.PopFront(run);
     }
     return true;
 }
@@ -209,16 +224,18 @@ engine::Task<> LogHelper::AwaitConfig(std::string address, ConfigCallback callba
 }
 
 bool LogHelper::AddIgnoreErrorMsg(const std::string& msg) {
-    return m_mapIgnoreErrorMsg.emplace(msg, Match::Text).second;
+    if (!m_mapIgnoreErrorMsg.emplace(msg, Match::Text).second)
+        return false;
+    IgnoreListChanged();
+    return true;
 }
 
 void LogHelper::RemoveIgnoreErrorMsg(const std::string& msg) {
     auto it = m_mapIgnoreErrorMsg.find(msg);
     if (it == m_mapIgnoreErrorMsg.end())
         return;
-    if (it->second == Match::Fragment)
-        std::erase(m_fragments, msg);
     m_mapIgnoreErrorMsg.erase(it);
+    IgnoreListChanged();
 }
 
 bool LogHelper::AutoUploadDue() const {

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "diagnostics/FragmentSet.h"
 #include "diagnostics/LogBucket.h"
 #include "diagnostics/LogClock.h"
 #include "diagnostics/LogData.h"
+#include "diagnostics/LogQueue.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "engine/net/HttpRequestHandle.h"
 
+#include <bitset>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -47,7 +49,7 @@ public:
     void SetS3Url(const std::string& url) { m_sS3Url = url; }
     void SetLocalLogDir(const std::string& dir) { m_sLocalLogDir = dir; }
 
-    const std::deque<LogData>& logQueue() const { return _logQueue; }
+    const LogQueue& logQueue() const { return _logQueue; }
     const std::string& localLogDir() const { return m_sLocalLogDir; }
     const std::string& userId() const { return m_sUserId; }
 
@@ -55,6 +57,7 @@ public:
     static constexpr const char* kArchiveName = "Log.zip";
     static constexpr const char* kConfigName = "config.json";
     static constexpr size_t kKeptFiles = 10;
+    static constexpr size_t kLengthBits = 256;
     // What the defaults of the ignore list are matched as: "Text" entries are whole messages;
     // "Fragment" entries are the stable parts of the binding layer's texts, which it logs inside
     // a line that names where the error came from ("Lua error in 'Update': main.lua:3: ...").
@@ -93,8 +96,9 @@ private:
         std::string archive;
     };
 
-    void Capture(const engine::LogEntry& entry);
+    void Capture(const engine::LogEntry& logged);
     bool Ignored(const std::string& message) const;
+    void IgnoreListChanged();
     bool AutoUploadDue() const;
     std::optional<Upload> SendUpload();
     engine::Task<> AwaitUpload(Upload upload);
@@ -106,17 +110,19 @@ private:
 
     inline static engine::Ref<LogHelper> _instance;
 
-    std::deque<LogData> _logQueue;
+    LogQueue _logQueue;
     int32_t m_uMaxLogCnt = 100;
     bool m_bFullLogMode = false;
     std::string m_sLocalLogDir;
     std::string m_sUserId = "beforeLogin";
     std::string m_sS3Url;
     bool m_bAutoUpload = true;
-    // Each text with how it is matched; m_fragments lists the fragments again, so that a
-    // capture walks only those.
+    // Each text with how it is matched. A capture looks a message up only when a whole text
+    // of its length is listed (a bit per length, the last one for every longer text), and
+    // searches the fragments, which m_fragments holds again, in one pass.
     std::map<std::string, Match, std::less<>> m_mapIgnoreErrorMsg;
-    std::vector<std::string> m_fragments;
+    FragmentSet m_fragments;
+    std::bitset<kLengthBits> m_textLengths;
     LogBucket m_bucket;
     LogClock m_clock;
     Subscription m_subscription;

@@ -20,8 +20,8 @@ namespace {
 
 std::vector<std::string> Messages(const LogHelper& helper) {
     std::vector<std::string> messages;
-    for (const auto& entry : helper.logQueue())
-        messages.push_back(entry.Message);
+    for (size_t i = 0; i < helper.logQueue().size(); ++i)
+        messages.push_back(helper.logQueue()[i].Message);
     return messages;
 }
 
