@@ -75,6 +75,9 @@ bool DailyLogFiles::HasFiles(const std::string& directory) {
 }
 
 void DailyLogFiles::Prune(const std::string& directory, size_t keep) {
+    // What a write killed half-way left beside a day's file is neither counted nor uploaded.
+    for (const auto& file : FilesIn(directory))
+        engine::platform::AtomicFileWriter::RemoveLeftovers(file);
     std::vector<fs::path> files = FilesIn(directory);
     if (files.size() <= keep)
         return;

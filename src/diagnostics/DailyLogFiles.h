@@ -17,7 +17,9 @@ public:
     // True when `directory` exists and holds at least one regular file.
     static bool HasFiles(const std::string& directory);
 
-    // Deletes all but the `keep` files that sort last by name (the newest days).
+    // Deletes all but the `keep` files that sort last by name (the newest days), after the
+    // temporary files that writes killed half-way left beside them. For the start, while no
+    // write is under way.
     static void Prune(const std::string& directory, size_t keep);
 
     static constexpr const char* kSeparator = "####";

@@ -106,11 +106,12 @@ TEST(DailyLogFiles, SomethingElseInPlaceOfADayFileMovesAsideAndIsKept) {
     EXPECT_TRUE(fs::is_directory(logs / "2024-03-05.txt.damaged"));
 }
 
-TEST_F(LogHelperTest, StartKeepsTheTenNewestDays) {
+TEST_F(LogHelperTest, StartKeepsTheTenNewestDaysAndNoLeftovers) {
     fs::create_directories(logDir());
     // Made out of order, so the listing's own order is not the dates'.
     for (int day : {7, 1, 12, 3, 10, 5, 2, 11, 9, 4, 8, 6})
         WriteWholeFile(logDir() / fmt::format("2024-03-{:02}.txt", day), "x");
+    WriteWholeFile(logDir() / "2024-03-12.txt.tmp.a1B2c3", "what a killed write left");
     engine::GameObject::Create("next run")->AddComponent<LogHelper>();
     std::vector<std::string> expected;
     for (int day = 3; day <= 12; ++day)

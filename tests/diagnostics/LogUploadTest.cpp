@@ -1,14 +1,17 @@
 #include "diagnostics/LogBucket.h"
 #include "diagnostics/LogHelperTest.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetTest.h"
 #include "support/LocalBackend.h"
+#include "support/TempSettings.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -152,6 +155,56 @@ TEST(LogBucket, AddressJoinsTheBaseTheEncodedUserAndTheName) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(LogBucket::Address(c.base, c.user, "Log.zip"), c.address) << c.user;
+}
+
+}  // namespace
+
+namespace {
+
+// The process settings read from `json` for one scope.
+class ScopedSettings {
+public:
+    explicit ScopedSettings(const std::string& json) : m_file(json) {
+        if (const char* old = std::getenv("VESK_SETTINGS"))
+            m_old = old;
+        setenv("VESK_SETTINGS", m_file.path().c_str(), 1);
+        engine::Settings::Reset();
+    }
+    ~ScopedSettings() {
+        if (m_old.empty())
+            unsetenv("VESK_SETTINGS");
+        else
+            setenv("VESK_SETTINGS", m_old.c_str(), 1);
+        engine::Settings::Reset();
+    }
+
+private:
+    testing_support::TempSettings m_file;
+    std::string m_old;
+};
+
+class LogBucketSettingsTest : public testing_support::EngineTest {};
+
+TEST_F(LogBucketSettingsTest, CredentialsComeFromTheSettingsAndNeverReachTheLog) {
+    {
+        ScopedSettings settings(
+            R"({"hosts":{"logBucket":"https://b/?sig=1"},"logs":{"authHeader":"Authorization: Bearer s3cr3t","maxDayFileBytes":4096}})");
+        LogBucket bucket = LogBucket::Configured();
+        EXPECT_EQ(bucket.baseUrl, "https://b/?sig=1");
+        EXPECT_EQ(bucket.maxDayFileBytes, 4096u);
+        auto request = bucket.Authorized(engine::HttpRequest::Get("https://b/u/config.json"));
+        EXPECT_EQ(request.headers.Get("Authorization"), "Bearer s3cr3t");
+    }
+    {
+        ScopedSettings settings(
+            R"({"logs":{"authHeader":"s3cr3t without a name","maxDayFileBytes":0}})");
+        LogBucket bucket = LogBucket::Configured();
+        EXPECT_TRUE(bucket.headerName.empty());
+        EXPECT_EQ(bucket.maxDayFileBytes, LogBucket().maxDayFileBytes);
+    }
+    EXPECT_EQ(CountLog(LogType::Error, "logs.authHeader is not 'Name: value'"), 1);
+    EXPECT_EQ(CountLog(LogType::Error, "logs.maxDayFileBytes must be above 0"), 1);
+    EXPECT_EQ(CountLog(LogType::Error, "s3cr3t"), 0);
 }
 
 }  // namespace
