@@ -26,13 +26,14 @@ TEST_F(QuitWaitTest, UploadSentOnQuitArrivesBeforeTheWorldEnds) {
     ASSERT_TRUE(
         testing_support::StepUntil([] { return engine::HttpClient::ActiveRequests() == 0; }));
     engine::Log::Error("last words");
+    const fs::path archive = writable() / "Log.zip";
 
     world().Shutdown();
     EXPECT_EQ(engine::HttpClient::ActiveRequests(), 1u);
     EXPECT_EQ(player::FinishRequests(5, [] {}), 0u);
     EXPECT_EQ(CountLog(LogType::Info, "log sucess"), 1);
     EXPECT_TRUE(fs::exists(backend.www() / "bucket" / "quitting player" / "Log.zip"));
-    EXPECT_FALSE(fs::exists(writable() / "Log.zip"));
+    EXPECT_FALSE(fs::exists(archive));
 }
 
 TEST_F(QuitWaitTest, GivesUpAtItsCap) {
