@@ -2,6 +2,7 @@
 
 #include "components/LuaComponentTypes.h"
 #include "content/ContentTypes.h"
+#include "diagnostics/LogHelper.h"
 #include "engine/assets/ComponentTypes.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/render/RenderComponentTypes.h"
@@ -29,4 +30,5 @@ void RegisterGameContentTypes() {
         .Field("_sliderBar", &AppUpdateWindow::_sliderBar)
         .Field("_percentText", &AppUpdateWindow::_percentText)
         .Field("_prompt", &AppUpdateWindow::_prompt);
+    engine::ComponentTypes::Register<LogHelper>("LogHelper");
 }

@@ -3,6 +3,7 @@
 
 #include "components/lua_components.h"
 #include "content/lua_content.h"
+#include "diagnostics/lua_diagnostics.h"
 #include "engine/assets/lua_assets.h"
 #include "engine/core/lua_core.h"
 #include "engine/lua/JsonModule.h"
@@ -88,5 +89,6 @@ void RegisterScriptApi(lua::State& state) {
     RegisterStorageApi(state);
     RegisterSceneutilApi(state);
     RegisterHostApi(state);
+    RegisterDiagnosticsApi(state);
     lua::RegisterJsonModule(state);
 }

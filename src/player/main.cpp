@@ -10,6 +10,7 @@
 #include "player/DataDirectory.h"
 #include "player/GameSession.h"
 #include "player/HeadlessPlayer.h"
+#include "player/QuitWait.h"
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
 
@@ -95,6 +96,8 @@ int Run(const std::vector<std::string>& arguments) {
             options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
         world.Shutdown();
     }
+    // What the quit sent (the log upload) gets its moment before the world takes it down.
+    player::FinishRequests(player::QuitWaitSeconds());
     engine::Log::Info("stopped after {} frames", frames);
     return 0;
 }
