@@ -133,7 +133,9 @@ void LogHelper::Capture(const engine::LogEntry& logged) {
     at = std::copy_n("]##", 3, at);
     at = std::copy(logged.message.begin(), logged.message.end(), at);
     *at = '\n';
-    entry.CurTime = m_clock.ReadDate();
+    // The slot's buffers are reused: its date is nearly always today's already.
+    if (const std::string& date = m_clock.ReadDate(); entry.CurTime != date)
+        entry.CurTime = date;
     entry.LogTp = logged.type;
 }
 
