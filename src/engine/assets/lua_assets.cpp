@@ -6,6 +6,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/SceneInstance.h"
+#include "engine/assets/Font.h"
 #include "engine/assets/SdfFont.h"
 #include "engine/assets/SkeletalAnimation.h"
 #include "engine/assets/Sprite.h"
@@ -50,6 +51,7 @@ void RegisterAssetsApi(lua::State& state) {
         .Method("GetFloat",
                 [](const Material& m, const std::string& name) { return m.GetFloat(name); },
                 {"name"});
+    state.Class<Font>("Font").Base<Object>();
     state.Class<SdfFont>("SdfFont")
         .Base<Object>()
         .Property("material", &SdfFont::material)
