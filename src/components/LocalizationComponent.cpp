@@ -15,8 +15,8 @@ void LocalizationComponent::LocalizeText() {
     // The host answers the key itself until the scripts run, so a label of the start-up
     // screen shows its key rather than nothing; without a host it does the same.
     LuaHost* host = LuaHost::Instance();
-    std::string text = host != nullptr ? host->GetLocalizedText(m_key, LuaHost::TextList(m_params))
-                                       : m_key;
+    std::string text =
+        host != nullptr ? host->GetLocalizedText(m_key, LuaHost::TextList(m_params)) : m_key;
     if (engine::Text* label = m_text.get())
         label->SetText(std::move(text));
     else if (engine::SdfTextUGUI* sdf = m_sdfText.get())

@@ -61,7 +61,8 @@ void RegisterWidgets() {
         .Setter<bool>("allowSwitchOff", [](GToggleGroup& group,
                                            const bool& allow) { group.SetAllowSwitchOff(allow); })
         .Field("m_soundName", &GToggleGroup::m_soundName);
-    engine::AddGridLayoutFields(engine::ComponentTypes::Register<GGridLayoutGroup>("GGridLayoutGroup"))
+    engine::AddGridLayoutFields(
+        engine::ComponentTypes::Register<GGridLayoutGroup>("GGridLayoutGroup"))
         .Field("m_templateObj", &GGridLayoutGroup::m_templateObj)
         .Field("m_alignSeparately", &GGridLayoutGroup::m_alignSeparately);
 }

@@ -20,8 +20,7 @@ ComponentTypeBuilder<T> AddGridLayoutFields(ComponentTypeBuilder<T> builder) {
     return builder
         .template Setter<Vector2>("cellSize", [](T& g, const Vector2& v) { g.SetCellSize(v); })
         .template Setter<Vector2>("spacing", [](T& g, const Vector2& v) { g.SetSpacing(v); })
-        .template Setter<RectOffset>("padding",
-                                     [](T& g, const RectOffset& p) { g.SetPadding(p); })
+        .template Setter<RectOffset>("padding", [](T& g, const RectOffset& p) { g.SetPadding(p); })
         .template Setter<TextAnchor>("childAlignment",
                                      [](T& g, const TextAnchor& a) { g.SetChildAlignment(a); })
         .template Setter<Grid::Corner>("startCorner",
