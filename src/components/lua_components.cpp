@@ -98,6 +98,7 @@ void RegisterLocalization(lua::State& state) {
     using Model = LocalizationModel;
     state.Class<Model>("LocalizationModel")
         .Base<engine::Behaviour>()
+        .Constant("LANGUAGE_KEY", std::string(Model::LANGUAGE_KEY))
         .StaticProperty("Instance", [] { return Model::Instance.get(); })
         .Property("m_localizationConfig",
                   [](const Model& model) { return model.m_localizationConfig.get(); })
