@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+GGridLayoutGroup::GGridLayoutGroup(const GGridLayoutGroup& other)
+    : Cloneable(other),
+      IDisposable(other),
+      m_templateObj(other.m_templateObj),
+      m_alignSeparately(other.m_alignSeparately),
+      m_gridObjList(other.m_gridObjList) {}
+
 void GGridLayoutGroup::Awake() {
     if (engine::GameObject* item = m_templateObj.get())
         item->SetActive(false);

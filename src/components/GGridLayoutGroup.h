@@ -24,6 +24,11 @@ public:
     engine::Ref<engine::GameObject> m_templateObj;
     bool m_alignSeparately = false;
 
+    GGridLayoutGroup() = default;
+    // A copy keeps its template and its (copied) pool but is bound by its own window's script:
+    // the original's callback and table stay with the original.
+    GGridLayoutGroup(const GGridLayoutGroup& other);
+
     // Binds the callback and the table it gets first, then shows `itemCount` items (none
     // below 1: the pool stays as it is).
     void InitWithTempObj(int32_t itemCount, lua::Ref luaTable, SetGridByIndex setGridByIndex);

@@ -118,6 +118,25 @@ TEST_F(GGridLayoutGroupTest, WithoutATemplateNothingHappensAndNothingIsBound) {
     EXPECT_TRUE(TakeFilled().empty()) << "the refused InitWithTempObj bound no callback";
 }
 
+// A copy of a filled grid (a window made from a shown one) holds the copied items and its own
+// template, and is not bound to the original's script.
+TEST_F(GGridLayoutGroupTest, ACopyHasItsOwnPoolAndNoCallback) {
+    GGridLayoutGroup* grid = MakeGrid();
+    BindFromLua(grid, 3);
+    TakeFilled();
+    auto* copy = GameObject::Instantiate(*grid->gameObject(), canvas->transform())
+                     ->GetComponent<GGridLayoutGroup>();
+    ASSERT_EQ(copy->gridObjList().size(), 3u);
+    for (const auto& item : copy->gridObjList())
+        EXPECT_EQ(item->transform()->parent(), copy->transform());
+    EXPECT_EQ(copy->m_templateObj->transform()->parent(), copy->transform());
+
+    copy->UpdateGridList(4);
+    EXPECT_TRUE(TakeFilled().empty());
+    EXPECT_EQ(copy->gridObjList().size(), 4u);
+    EXPECT_EQ(grid->gridObjList().size(), 3u);
+}
+
 // The last, incomplete line is aligned as a block of its own; the full lines stay where the
 // grid puts them. Placed by UpdateGridList itself, and the same after a frame's layout.
 TEST_F(GGridLayoutGroupTest, TheLastLineIsAlignedOnItsOwn) {
