@@ -42,7 +42,9 @@ void Behaviour::StartCoroutine(Task<> task) {
     root->task = std::move(task);
     root->task.handle().promise().root = root.get();
     detail::TaskRoot* started = root.get();
-    m_tasks.push_back(std::move(root));
+    if (!m_tasks)
+        m_tasks = std::make_unique<TaskList>();
+    m_tasks->push_back(std::move(root));
     detail::WorldAccess::lifecycle().AddTaskOwner(*this);
 
     ++m_resumeDepth;
@@ -52,16 +54,20 @@ void Behaviour::StartCoroutine(Task<> task) {
 }
 
 void Behaviour::StopAllCoroutines() {
-    for (auto& root : m_tasks)
+    if (!m_tasks)
+        return;
+    for (auto& root : *m_tasks)
         root->cancelled = true;
     SweepTasks();
 }
 
 void Behaviour::ResumeTasks() {
+    if (!m_tasks)
+        return;
     ++m_resumeDepth;
     // By index: a resumed task may start further tasks on this component.
-    for (size_t i = 0; i < m_tasks.size(); ++i) {
-        detail::TaskRoot* root = m_tasks[i].get();
+    for (size_t i = 0; i < m_tasks->size(); ++i) {
+        detail::TaskRoot* root = (*m_tasks)[i].get();
         if (root->cancelled || root->task.done() || !root->wait.resume)
             continue;
         if (!root->wait.ready())
@@ -77,9 +83,9 @@ void Behaviour::ResumeTasks() {
 
 void Behaviour::SweepTasks() {
     // A task cannot be destroyed while it runs; whatever ended meanwhile goes once all return.
-    if (m_resumeDepth > 0)
+    if (m_resumeDepth > 0 || !m_tasks)
         return;
-    std::erase_if(m_tasks, [this](const std::unique_ptr<detail::TaskRoot>& root) {
+    std::erase_if(*m_tasks, [this](const std::unique_ptr<detail::TaskRoot>& root) {
         if (!root->task.done())
             return root->cancelled;
         if (auto failure = root->task.handle().promise().exception) {

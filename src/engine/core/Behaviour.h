@@ -26,7 +26,7 @@ public:
     // Tasks end with the component, or when its object is deactivated.
     void StartCoroutine(Task<> task);
     void StopAllCoroutines();
-    bool HasRunningTasks() const { return !m_tasks.empty(); }
+    bool HasRunningTasks() const { return m_tasks && !m_tasks->empty(); }
 
     static void* operator new(size_t size) {
         return ComponentPool::Allocate(size, ComponentPool::kBehaviours);
@@ -66,7 +66,10 @@ private:
     bool m_destroyed = false;
     uint8_t m_emptyPasses = 0;  // bit per Lifecycle::Pass found undefined
     int m_resumeDepth = 0;      // tasks of this component running right now
-    std::vector<std::unique_ptr<detail::TaskRoot>> m_tasks;
+    // Made with the first task: most behaviours never start one, and a pointer keeps the
+    // behaviour smaller than an empty list would.
+    using TaskList = std::vector<std::unique_ptr<detail::TaskRoot>>;
+    std::unique_ptr<TaskList> m_tasks;
 };
 
 }  // namespace engine

@@ -39,10 +39,12 @@ private:
     friend ObjectAnchor* detail::AnchorOf(const Object*);
     friend class World;
 
+    // The id and the flag share the first bytes after the vtable pointer: every component is an
+    // Object, and the frame passes walk thousands of them, so each byte saved here counts.
     int m_instanceId;
+    bool m_destroyRequested = false;
     std::string m_name;
     ObjectAnchor* m_anchor;
-    bool m_destroyRequested = false;
 };
 
 }  // namespace engine
