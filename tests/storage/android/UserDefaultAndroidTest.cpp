@@ -1,4 +1,6 @@
 #include "engine/java/Error.h"
+#include "engine/lua/Lua.h"
+#include "storage/lua_storage.h"
 #include "storage/UserDefault.h"
 #include "storage/UserDefaultAndroid.h"
 #include "support/StandInAndroid.h"
@@ -23,6 +25,11 @@ std::string Helper(const std::string& call) {
 
 class UserDefaultAndroidTest : public testing_support::StandInAndroidTest {
 protected:
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(StoreFile().parent_path(), ignored);
+        StandInAndroidTest::TearDown();
+    }
     static std::filesystem::path StoreFile() {
         return std::filesystem::path(java_test::FilesDirectory()) / "prefs" /
                "user_default.properties";
@@ -107,6 +114,40 @@ TEST_F(UserDefaultAndroidTest, ANullStringAnswerIsTheDefaultAndFailuresReachTheC
     } catch (const engine::java::Error& e) {
         EXPECT_EQ(std::string(e.what()), "java.lang.IllegalStateException: disk full");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserDefaultAndroidTest, AnUnreadableStoreFileIsSetAsideAndTheStoreStartsEmpty) {
+    // A files directory of this test's own, so the host reads its file afresh.
+    auto dir = std::filesystem::path(java_test::FilesDirectory()) / "damaged-store";
+    std::filesystem::create_directories(dir / "prefs");
+    Answer("android.app.Activity.getFilesDir", dir.string());
+    {
+        std::ofstream big(dir / "prefs" / "user_default.properties", std::ios::binary);
+        big << "k=v\n" << std::string(2 << 20, '#');
+    }
+    EXPECT_EQ(m_store.GetStringForKeyWithDefault("k", "none"), "none");
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs" / "user_default.properties.damaged"));
+    m_store.SetStringForKey("k", "fresh");
+    EXPECT_EQ(m_store.GetStringForKey("k"), "fresh");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(UserDefaultAndroidTest, ScriptsReachTheAndroidStore) {
+    lua::State state;
+    RegisterStorageApi(state);
+    auto result = state.Run<std::string>(R"(
+        local store = UserDefault.Instance
+        store:SetStringForKey("LanguageKey", "en")
+        store:SetIntegerForKey("count", 3)
+        return store:GetStringForKey("LanguageKey") .. store:GetIntegerForKey("count"))",
+                                         "test");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value, "en3");
+    EXPECT_EQ(UserDefaultAndroid().GetStringForKey("LanguageKey"), "en");
 }
 
 }  // namespace
