@@ -7,6 +7,7 @@
 #include "platform/CertificationClient.h"
 #include "platform/PlatformInterfaceAndroid.h"
 #include "platform/lua_platform.h"
+#include "support/JavaLeakOptions.h"
 #include "support/StandInAndroid.h"
 
 #include <gmock/gmock.h>

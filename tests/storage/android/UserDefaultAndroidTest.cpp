@@ -1,8 +1,9 @@
 #include "engine/java/Error.h"
 #include "engine/lua/Lua.h"
-#include "storage/lua_storage.h"
 #include "storage/UserDefault.h"
 #include "storage/UserDefaultAndroid.h"
+#include "storage/lua_storage.h"
+#include "support/JavaLeakOptions.h"
 #include "support/StandInAndroid.h"
 
 #include <gmock/gmock.h>
