@@ -5,6 +5,7 @@
 #include "platform/Channels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
