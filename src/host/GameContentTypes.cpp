@@ -8,6 +8,7 @@
 #include "engine/render/RenderComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "host/AppUpdateWindow.h"
+#include "host/BuglyObject.h"
 #include "host/ForceUpdateWindow.h"
 #include "host/LuaManager.h"
 #include "sceneutil/SceneUtilComponentTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameContentTypes() {
         .Field("_mask", &LuaManager::_mask)
         .Field("LuaEntry", &LuaManager::LuaEntry);
     engine::ComponentTypes::Register<ForceUpdateWindow>("ForceUpdateWindow");
+    engine::ComponentTypes::Register<BuglyObject>("BuglyObject");
     engine::ComponentTypes::Register<AppUpdateWindow>("AppUpdateWindow")
         .Field("_sliderBar", &AppUpdateWindow::_sliderBar)
         .Field("_percentText", &AppUpdateWindow::_percentText)

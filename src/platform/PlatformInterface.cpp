@@ -1,9 +1,13 @@
 #include "platform/PlatformInterface.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/java/Error.h"
+#include "engine/java/Vm.h"
 #include "platform/Channels.h"
 #include "platform/DeviceInfo.h"
+#include "platform/PlatformInterfaceAndroid.h"
 
 #include <chrono>
 #include <random>
@@ -11,11 +15,20 @@
 PlatformInterface* PlatformInterface::_instance = nullptr;
 
 PlatformInterface& PlatformInterface::Instance() {
-    if (_instance == nullptr) {
-        // The Android implementation takes over here once the Java bridge exists: the choice is
-        // made once, when the single instance is made. Until then every build uses the base.
-        _instance = new PlatformInterface();  // lives until the process ends
+    if (_instance != nullptr)
+        return *_instance;
+    // The choice is made once, here; both live until the process ends.
+    if (engine::java::Vm::Available()) {
+        try {
+            _instance = new PlatformInterfaceAndroid();
+            return *_instance;
+        } catch (const engine::java::Error& e) {
+            // An Android side without the host's classes cannot answer anything: the neutral
+            // answers keep the game running.
+            engine::Log::Error("PlatformInterface: the Android side cannot serve: {}", e.what());
+        }
     }
+    _instance = new PlatformInterface();
     return *_instance;
 }
 
@@ -191,8 +204,10 @@ std::string PlatformInterface::GetMNC() {
 }
 
 std::string PlatformInterface::GetDataPath() {
-    std::string path = engine::Application::persistentDataPath();
-    // Callers append "/" themselves (the writable directory); never hand out a doubled one.
+    return WithoutTrailingSeparator(engine::Application::persistentDataPath());
+}
+
+std::string PlatformInterface::WithoutTrailingSeparator(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     return path;

@@ -8,7 +8,8 @@
 // exists (the desktop player); the Android implementation overrides most operations.
 class PlatformInterface {
 public:
-    // The single instance, made on first use and kept until the process ends.
+    // The single instance, made on first use and kept until the process ends: the Android
+    // implementation when this process has an Android side, else this base.
     static PlatformInterface& Instance();
     // Tests put a stand-in (an installer that fails, say) in place of the single instance and
     // the previous one back; returns the previous one. The caller keeps the stand-in.
@@ -70,6 +71,8 @@ protected:
     // The address of a policy page: the policy host of the settings + "/package/vesk/policy/" +
     // page. Derived classes pick other pages (the privacy page by channel) through this.
     static std::string PolicyPageUrl(const std::string& page);
+    // Callers append "/" themselves (the writable directory); never hand out a doubled one.
+    static std::string WithoutTrailingSeparator(std::string path);
 
 private:
     static PlatformInterface* _instance;

@@ -2,8 +2,69 @@
 #include "platform/lua_platform.h"
 
 #include "engine/lua/Lua.h"
+#include "platform/AppConfig.h"
 #include "platform/Channels.h"
+#include "platform/CrashReport.h"
 #include "platform/PlatformInterface.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void RegisterIdentifiers(lua::State& state) {
+    // The app secret and the Shanyan key are reachable here on purpose: the scripts may need
+    // them, as the host's own code does not.
+    state.Class<AppConfig>("AppConfig")
+        .Static("GetWechatAppId", &AppConfig::GetWechatAppId)
+        .Static("GetWechatAppSecret", &AppConfig::GetWechatAppSecret)
+        .Static("GetShanyanAppId", &AppConfig::GetShanyanAppId)
+        .Static("GetShanyanAppKey", &AppConfig::GetShanyanAppKey)
+        .Static("GetAiHelpAppKey", &AppConfig::GetAiHelpAppKey)
+        .Static("GetAiHelpDomain", &AppConfig::GetAiHelpDomain)
+        .Static("GetAiHelpAppId", &AppConfig::GetAiHelpAppId)
+        .Static("GetBuglyAppId", &AppConfig::GetBuglyAppId, {"testMode"});
+}
+
+void RegisterCrashReport(lua::State& state) {
+    using C = CrashReport;
+    using Level = CrashReport::CRLogLevel;
+    using Values = std::optional<std::vector<std::string>>;
+    state.Class<C>("Plinth.CrashReport")
+        .Static("InitCrashReport", [](const std::string& appId) { C::InitCrashReport(appId); },
+                {"appId"})
+        .Static("InitCrashReport",
+                [](const std::string& appId, bool debug) { C::InitCrashReport(appId, debug); },
+                {"appId", "debug"})
+        .Static("InitCrashReport",
+                [](const std::string& appId, bool debug, Level level) {
+                    C::InitCrashReport(appId, debug, level);
+                },
+                {"appId", "debug", "level"})
+        .Static("SetUserId", &C::SetUserId, {"userId"})
+        // A nil format sends nothing; nil values are none.
+        .Static("Log",
+                [](Level level, const std::optional<std::string>& tag,
+                   const std::optional<std::string>& format, const Values& values) {
+                    if (format)
+                        C::Log(level, tag.value_or(std::string()), *format,
+                               values.value_or(std::vector<std::string>()));
+                },
+                {"level", "tag", "format", "values"})
+        .Static("SetAppChannel", &C::SetAppChannel, {"channel"})
+        .Static("SetAppVersion", &C::SetAppVersion, {"version"})
+        .StaticProperty("uid", [] { return C::uid; });
+    state.Enum("Plinth.CrashReport.CRLogLevel")
+        .Value("Off", Level::Off)
+        .Value("Error", Level::Error)
+        .Value("Warning", Level::Warning)
+        .Value("Info", Level::Info)
+        .Value("Debug", Level::Debug)
+        .Value("Verbose", Level::Verbose);
+}
+
+}  // namespace
 
 void RegisterPlatformApi(lua::State& state) {
     using P = PlatformInterface;
@@ -53,6 +114,9 @@ void RegisterPlatformApi(lua::State& state) {
         .Method("GetMNC", &P::GetMNC)
         .Method("GetDataPath", &P::GetDataPath)
         .Method("GetBuildVersionCode", &P::GetBuildVersionCode);
+
+    RegisterIdentifiers(state);
+    RegisterCrashReport(state);
 
     auto channels = state.Enum("Quandrel.Channels");
     for (const auto& [name, value] : Quandrel::ChannelMembers)

@@ -1,13 +1,18 @@
 #include "storage/UserDefault.h"
 
+#include "engine/java/Vm.h"
+#include "storage/UserDefaultAndroid.h"
 #include "storage/UserDefaultEditor.h"
 
 UserDefault* UserDefault::_instance = nullptr;
 
 UserDefault::UserDefault() {
-    // The Android store (Java helper class) takes over here once the Java bridge exists. Where
-    // no Android side answers, as in the desktop player, the XML file keeps the values.
-    _userDefault = std::make_unique<UserDefaultEditor>();
+    // On a device the Android host keeps the values; where no Android side answers, as in the
+    // desktop player without --android, the XML file does.
+    if (engine::java::Vm::Available())
+        _userDefault = std::make_unique<UserDefaultAndroid>();
+    else
+        _userDefault = std::make_unique<UserDefaultEditor>();
 }
 
 IUserDefault& UserDefault::Instance() {

@@ -1,4 +1,5 @@
 #include "engine/lua/LuaTest.h"
+#include "platform/AppConfig.h"
 #include "platform/Channels.h"
 #include "platform/PlatformInterface.h"
 #include "platform/lua_platform.h"
@@ -37,6 +38,27 @@ TEST_F(LuaPlatformTest, ChannelsByName) {
         EXPECT_EQ(Eval<int>("Quandrel.Channels." + std::string(name)), value) << name;
     EXPECT_EQ(Eval<int>("Quandrel.Channels.QIHOO"), 21);
     EXPECT_TRUE(Eval<bool>("Quandrel.Channels.NO_SUCH_CHANNEL == nil"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LuaPlatformTest, IdentifiersAndCrashReportsForTheScripts) {
+    EXPECT_EQ(Eval<std::string>("AppConfig.GetBuglyAppId(false)"), AppConfig::GetBuglyAppId(false));
+    EXPECT_EQ(Eval<std::string>("AppConfig.GetWechatAppSecret()"), AppConfig::GetWechatAppSecret());
+    EXPECT_EQ(Eval<int>("Plinth.CrashReport.CRLogLevel.Error"), 1);
+    EXPECT_EQ(Eval<int>("Plinth.CrashReport.CRLogLevel.Verbose"), 5);
+    Run(R"(
+        local C = Plinth.CrashReport
+        C.InitCrashReport("id")
+        C.InitCrashReport("id", true)
+        C.InitCrashReport("id", false, C.CRLogLevel.Verbose)
+        C.Log(C.CRLogLevel.Error, "tag", "{0} {1}", {42})
+        C.Log(C.CRLogLevel.Info, nil, nil, nil)
+        C.SetUserId("lua-player")
+        assert(C.uid == "lua-player")
+    )");
 }
 
 }  // namespace
