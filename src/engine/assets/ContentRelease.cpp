@@ -1,0 +1,83 @@
+// Releasing what nobody holds: the holders of a loaded asset are counted from the Refs that
+// name it beyond its own, and an asset that stays keeps what it depends on.
+
+#include "engine/assets/ContentState.h"
+
+#include "engine/core/World.h"
+
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+
+using KeySet = std::unordered_set<std::string>;
+
+void AddDependencies(const ContentCatalog& catalog, const CatalogEntry& entry, KeySet& keys) {
+    for (uint32_t dep : catalog.DependenciesOf(entry))
+        keys.insert(ContentSystem::State::CacheKeyOf(catalog.entry(dep), false));
+}
+
+}  // namespace
+
+int ContentSystem::State::ReleaseUnused() {
+    // An instance that is gone no longer holds its template.
+    std::erase_if(instances, [](const Instance& instance) { return !instance.object; });
+    int released = 0;
+    // Releasing an asset lets go of the Refs it held (a template's sprites, a sprite's
+    // texture), so rounds go on until one releases nothing.
+    for (;;) {
+        // What loads and scene builds under way will read when they complete.
+        KeySet kept;
+        for (const auto& [key, load] : pending) {
+            const CatalogEntry& entry = load->catalog->entry(load->entry);
+            if (load->sprite)
+                kept.insert(CacheKeyOf(entry, false));
+            AddDependencies(*load->catalog, entry, kept);
+        }
+        for (const auto& [name, builds] : scenesToBuild) {
+            for (const auto& build : builds)
+                AddDependencies(*build->catalog, build->catalog->entry(build->entry), kept);
+        }
+        std::vector<std::string> reached;
+        for (const auto& [key, slot] : loaded) {
+            if (slot.object && slot.object->refCount() > slot.ownRefs)
+                reached.push_back(key);
+        }
+        reached.insert(reached.end(), kept.begin(), kept.end());
+        kept.insert(reached.begin(), reached.end());
+        while (!reached.empty()) {
+            std::string key = std::move(reached.back());
+            reached.pop_back();
+            auto it = loaded.find(key);
+            if (it == loaded.end() || !it->second.catalog)
+                continue;
+            KeySet deps;
+            const Loaded& slot = it->second;
+            AddDependencies(*slot.catalog, slot.catalog->entry(slot.entry), deps);
+            for (const auto& dep : deps) {
+                if (kept.insert(dep).second)
+                    reached.push_back(dep);
+            }
+        }
+        std::vector<Loaded> unheld;
+        for (auto it = loaded.begin(); it != loaded.end();) {
+            if (kept.count(it->first)) {
+                ++it;
+                continue;
+            }
+            unheld.push_back(std::move(it->second));
+            it = loaded.erase(it);
+        }
+        if (unheld.empty())
+            return released;
+        for (auto& slot : unheld) {
+            // Templates belong to the template store; the rest goes with its slot.
+            if (!slot.owned && slot.object && World::HasCurrent())
+                Object::DestroyImmediate(slot.object.get());
+            released += slot.object ? 1 : 0;
+        }
+    }
+}
+
+}  // namespace engine
