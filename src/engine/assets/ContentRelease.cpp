@@ -72,10 +72,12 @@ int ContentSystem::State::ReleaseUnused() {
         if (unheld.empty())
             return released;
         for (auto& slot : unheld) {
+            if (!slot.object)
+                continue;  // destroyed by someone else already
+            ++released;
             // Templates belong to the template store; the rest goes with its slot.
-            if (!slot.owned && slot.object && World::HasCurrent())
+            if (!slot.owned && World::HasCurrent())
                 Object::DestroyImmediate(slot.object.get());
-            released += slot.object ? 1 : 0;
         }
     }
 }
