@@ -413,9 +413,8 @@ ContentHandle<Ref<GameObject>> ContentSystem::Instantiate(Address address, const
 
 bool ContentSystem::ReleaseInstance(GameObject* instance) {
     auto& instances = m_state->instances;
-    auto it = std::find_if(instances.begin(), instances.end(), [instance](const auto& made) {
-        return made.object == instance;
-    });
+    auto it = std::find_if(instances.begin(), instances.end(),
+                           [instance](const auto& made) { return made.object == instance; });
     if (instance == nullptr || it == instances.end())
         return false;
     instances.erase(it);
