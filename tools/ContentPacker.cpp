@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/lua/Syntax.h"
 #include "host/CodeSignature.h"
 #include "host/Crypt.h"
 #include "host/GameContentTypes.h"
@@ -260,7 +261,11 @@ private:
         item.key = std::string(kScriptPrefix) + modulePath + ".bytes";
         item.type = engine::AssetType::TextAsset;
         item.source = file.string();
-        item.bytes = Crypt::CryptBytes(ReadFile(file));
+        std::string source = ReadFile(file);
+        // A script that does not compile would fail only when the game requires it.
+        if (auto error = lua::CheckSyntax(source))
+            throw SourceError{fmt::format("{}:{}: {}", file.string(), error->line, error->message)};
+        item.bytes = Crypt::CryptBytes(source);
         item.labels.push_back("Lua");
         CheckKey(item);
         m_items.push_back(std::move(item));

@@ -8,7 +8,7 @@ namespace tools {
 // The content build: turns a source tree into a content directory the content system reads.
 //
 // Source tree:
-//   Lua/**.lua      scripts; each becomes the text asset
+//   Lua/**.lua      scripts, checked to compile; each becomes the text asset
 //                   "Assets/Scripts/EncryptLua/Lua/<path>.lua.bytes", enciphered with the
 //                   script cipher, labelled "Lua"
 //   Assets/**       assets by extension: .prefab (window template), .scene, .asset (data
