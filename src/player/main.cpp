@@ -9,6 +9,7 @@
 #include "player/DataDirectory.h"
 #include "player/GameSession.h"
 #include "player/HeadlessPlayer.h"
+#include "player/LiveReload.h"
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
 
@@ -32,6 +33,12 @@ constexpr const char* kUsage =
     "      content read between frames, so frame N is the same on every run; --input\n"
     "      replays the pointer input of FILE (lines '<seconds> press|move|release X Y\n"
     "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N')\n"
+    "  run --source SRC [--watch] [--data DIR] [--frames N | --seconds S] [--fast] ...\n"
+    "      run the game straight from its source tree SRC, built into a directory below\n"
+    "      the user's cache (only what changed), with no content server asked; --watch\n"
+    "      rebuilds it whenever a file below SRC changes and restarts the game on it,\n"
+    "      naming the files that changed; a change that does not build is shown with its\n"
+    "      file and place, and the game goes on as it was\n"
     "  pack SRC OUT\n"
     "      build the content directory OUT from the source tree SRC\n"
     "  api-stubs DIR\n"
@@ -68,9 +75,25 @@ int Run(const std::vector<std::string>& arguments) {
     }
     engine::World world(config);
     RegisterGameContentTypes();
+    engine::ContentOptions content =
+        player::GameSession::OptionsFor(options.contentDirectory, options.fast);
+    std::optional<player::LiveReload> reload;
+    if (!options.sourceDirectory.empty()) {
+        auto packed = player::LiveReload::DefaultPackDirectory(options.sourceDirectory);
+        reload.emplace(options.sourceDirectory, packed);
+        if (!reload->Pack())
+            return 1;
+        content.builtinDirectory = packed.string();
+        // The source is all there is: no server's catalog, and no catalog kept from one by
+        // an earlier run, may stand in for what is being edited.
+        content.remoteUpdates = false;
+        content.cacheDirectory = packed.string() + "-downloads";
+    }
     int frames = 0;
     {
-        player::GameSession session(options.contentDirectory, options.fast);
+        player::GameSession session(content);
+        if (reload && options.watch && !reload->Watch())
+            return 1;
         frames = player::RunFrames(
             options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
         world.Shutdown();

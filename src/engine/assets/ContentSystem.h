@@ -36,6 +36,9 @@ struct ContentOptions {
     // The content server: <remoteUrl>/catalog.json, /catalog.hash and /<file> for every file.
     // Empty: the setting "hosts.content".
     std::string remoteUrl;
+    // False: no content server is asked, and the update check finds nothing; the built-in
+    // content is all there is (a game run from its source tree, rebuilt as it is edited).
+    bool remoteUpdates = true;
 };
 
 // The content system: assets by key, label or content reference, from the catalog in use.
