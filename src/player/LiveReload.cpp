@@ -70,7 +70,8 @@ bool LiveReload::Watch() {
         m_watch.reset();
         return false;
     }
-    m_hook = engine::PlayerLoop::AddHook(engine::LoopPhase::AfterDispatch, [this] { AfterFrame(); });
+    m_hook =
+        engine::PlayerLoop::AddHook(engine::LoopPhase::AfterDispatch, [this] { AfterFrame(); });
     m_report("[reload] watching " + m_source.string());
     return true;
 }
@@ -91,8 +92,8 @@ void LiveReload::Rebuild() {
         return;  // written again as it was, or only hidden files
     auto result = tools::PackContent(m_source.string(), m_packed.string());
     if (!result.ok) {
-        m_report("[reload] changed: " + Joined(changed) + "; it does not build, the game goes on: " +
-                 result.error);
+        m_report("[reload] changed: " + Joined(changed) +
+                 "; it does not build, the game goes on: " + result.error);
         return;
     }
     m_built = std::move(tree);

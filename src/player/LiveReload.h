@@ -45,7 +45,7 @@ private:
     std::filesystem::path m_packed;
     Report m_report;
     std::unique_ptr<SourceWatch> m_watch;
-    TreeSnapshot m_built;   // the tree as the content in use was built from it
+    TreeSnapshot m_built;    // the tree as the content in use was built from it
     int m_quietFrames = -1;  // frames since the last change not yet built; -1: none
     int m_hook = 0;
 };

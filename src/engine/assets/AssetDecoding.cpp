@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <rapidjson/error/en.h>
 #include <stb/stb_image.h>
+#include <algorithm>
 
 #include <climits>
 
@@ -34,7 +34,8 @@ bool ParseJson(std::string_view text, rapidjson::Document& document, std::string
     if (document.HasParseError()) {
         // The line too, so an author finds the place in the file.
         size_t offset = std::min(document.GetErrorOffset(), text.size());
-        auto line = 1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n');
+        auto line =
+            1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n');
         error = fmt::format("invalid JSON at line {} (offset {}): {}", line, offset,
                             rapidjson::GetParseError_En(document.GetParseError()));
         return false;
