@@ -35,7 +35,7 @@ Object* ContentSystem::State::LoadedObject(const std::string& cacheKey) const {
 Object* ContentSystem::State::Store(const std::string& cacheKey, Loaded slot) {
     Object* object = slot.object.get();
     if (object != nullptr)
-        slot.ownRefs = object->refCount();
+        slot.ownRefs = RefsTo(*object);
     loaded[cacheKey] = std::move(slot);
     return object;
 }

@@ -3,6 +3,9 @@
 
 #include "engine/assets/ContentState.h"
 
+#include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteAtlas.h"
+
 #include "engine/core/World.h"
 
 #include <unordered_set>
@@ -19,6 +22,16 @@ void AddDependencies(const ContentCatalog& catalog, const CatalogEntry& entry, K
 }
 
 }  // namespace
+
+uint32_t ContentSystem::State::RefsTo(const Object& asset) {
+    uint32_t refs = asset.refCount();
+    // An image showing a sprite of an atlas holds the atlas that owns the sprite.
+    if (const auto* atlas = dynamic_cast<const SpriteAtlas*>(&asset)) {
+        for (const Sprite* sprite : atlas->GetSprites())
+            refs += sprite->refCount();
+    }
+    return refs;
+}
 
 int ContentSystem::State::ReleaseUnused() {
     // An instance that is gone no longer holds its template.
@@ -41,7 +54,7 @@ int ContentSystem::State::ReleaseUnused() {
         }
         std::vector<std::string> reached;
         for (const auto& [key, slot] : loaded) {
-            if (slot.object && slot.object->refCount() > slot.ownRefs)
+            if (slot.object && RefsTo(*slot.object) > slot.ownRefs)
                 reached.push_back(key);
         }
         reached.insert(reached.end(), kept.begin(), kept.end());

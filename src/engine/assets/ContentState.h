@@ -34,8 +34,8 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
         std::shared_ptr<const ContentCatalog> catalog;  // the one it was loaded from
         uint32_t entry = 0;
         uint64_t bytes = 0;  // its file's size; 0 for a sprite, which shares its texture's file
-        // The Refs naming it once it was in place: the slot's own and, for a template, those
-        // inside it. Any more are holders.
+        // The Refs naming it (and what it owns, an atlas its sprites) once it was in place: the
+        // slot's own and, for a template, those inside it. Any more are holders.
         uint32_t ownRefs = 0;
     };
     // An instance Instantiate made; while it lives, it holds the template it was copied from.
@@ -86,6 +86,8 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
     // Puts a loaded asset in place under its cache key.
     Object* Store(const std::string& cacheKey, Loaded slot);
     static std::string CacheKeyOf(const CatalogEntry& entry, bool sprite);
+    // The Refs that name a loaded asset or an object it owns (ContentRelease.cpp).
+    static uint32_t RefsTo(const Object& asset);
     void SubmitRead(std::string_view key, int priority, std::function<void()> read);
     Sprite* SpriteOf(const std::shared_ptr<const ContentCatalog>& catalog,
                      const CatalogEntry& entry, Texture2D* texture);

@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentTypes.h"
 #include "engine/assets/ContentSystem.h"
 #include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -33,6 +34,9 @@ public:
 constexpr const char* kIcon = "Assets/UI/icon.png";
 constexpr const char* kWindow = "Assets/Prefabs/Window.prefab";
 constexpr const char* kText = "Assets/Texts/news.txt";
+constexpr const char* kAtlas = "Assets/UI/ui.spriteatlas";
+constexpr const char* kAtlasJson =
+    R"({"texture": {"key": "Assets/UI/icon.png"}, "sprites": [{"name": "dot", "rect": [0, 0, 2, 2]}]})";
 constexpr const char* kWindowJson = R"({"objects": [{"id": 1, "name": "Window",
   "components": [{"type": "IconHolder", "fields": {"icon": {"key": "Assets/UI/icon.png"},
                                                    "root": {"ref": 1}}}]}]})";
@@ -46,6 +50,7 @@ protected:
         dir.Add(kIcon, AssetType::Texture2D, png);
         dir.Add(kWindow, AssetType::Prefab, kWindowJson, {}, {kIcon});
         dir.Add(kText, AssetType::TextAsset, "old news");
+        dir.Add(kAtlas, AssetType::SpriteAtlas, kAtlasJson, {}, {kIcon});
         dir.WriteCatalog();
         Open(dir.path());
     }
@@ -89,6 +94,16 @@ TEST_F(UnloadUnusedTest, WhatIsHeldStaysAndWhatIsNotGoes) {
     GameObject* again = Instantiate();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->GetComponent<IconHolder>()->icon) << "a released asset loads anew";
+}
+
+// What shows a sprite the atlas owns holds the atlas, and with it the atlas's texture.
+TEST_F(UnloadUnusedTest, ASpriteOfAnAtlasHoldsTheAtlas) {
+    Ref<Sprite> dot = Wait(content->LoadAsset<SpriteAtlas>(kAtlas)).result()->GetSprite("dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(content->UnloadUnusedAssets(), 0);
+    EXPECT_TRUE(dot);
+    dot = nullptr;
+    EXPECT_EQ(content->UnloadUnusedAssets(), 2);
 }
 
 TEST_F(UnloadUnusedTest, TheDependencyOfALoadUnderWayStays) {
