@@ -77,9 +77,17 @@ bool LiveReload::Watch() {
 }
 
 void LiveReload::AfterFrame() {
-    if (m_watch->Poll()) {
+    bool changed = m_watch->Poll();
+    // Changes wait while a restart is under way: a second start-up scene loaded over the
+    // first would leave two hosts. One that brings no host within its bound waits no more.
+    if (m_restartFrames >= 0 && (LuaManager::Instance() || ++m_restartFrames > kRestartFrames)) {
+        if (m_restartFrames > kRestartFrames)
+            m_report("[reload] the restarted game has no host yet; changes are built again");
+        m_restartFrames = -1;
+    }
+    if (changed) {
         m_quietFrames = 0;
-    } else if (m_quietFrames >= 0 && ++m_quietFrames >= kQuietFrames) {
+    } else if (m_quietFrames >= 0 && m_restartFrames < 0 && ++m_quietFrames >= kQuietFrames) {
         m_quietFrames = -1;
         Rebuild();
     }
@@ -103,6 +111,7 @@ void LiveReload::Rebuild() {
         return;
     // The restart's loads wait for the catalog just written.
     content->Reopen();
+    m_restartFrames = 0;
     if (LuaManager* host = LuaManager::Instance())
         host->RestartGame();
     else

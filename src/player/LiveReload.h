@@ -36,6 +36,8 @@ public:
     static std::filesystem::path DefaultPackDirectory(const std::filesystem::path& source);
 
     static constexpr int kQuietFrames = 2;
+    // Frames a restart may take to bring its host before changes are built without waiting.
+    static constexpr int kRestartFrames = 600;
 
 private:
     void AfterFrame();
@@ -45,8 +47,9 @@ private:
     std::filesystem::path m_packed;
     Report m_report;
     std::unique_ptr<SourceWatch> m_watch;
-    TreeSnapshot m_built;    // the tree as the content in use was built from it
-    int m_quietFrames = -1;  // frames since the last change not yet built; -1: none
+    TreeSnapshot m_built;      // the tree as the content in use was built from it
+    int m_quietFrames = -1;    // frames since the last change not yet built; -1: none
+    int m_restartFrames = -1;  // frames since the restart began, until its host is up; -1: none
     int m_hook = 0;
 };
 

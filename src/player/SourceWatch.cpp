@@ -67,6 +67,11 @@ bool SourceWatch::Poll() {
         if (offset + sizeof(inotify_event) + event->len > static_cast<size_t>(size))
             break;
         offset += sizeof(inotify_event) + event->len;
+        // Events were lost: directories made meanwhile may be unwatched.
+        if (event->mask & IN_Q_OVERFLOW) {
+            WatchTree(m_root);
+            continue;
+        }
         if (event->mask & IN_IGNORED) {
             m_directories.erase(event->wd);
             continue;
