@@ -47,6 +47,7 @@ public:
         return m_newMover();
     }
     void CSharpCallLuaMethod(const std::string&, const std::string&, const TextList&) override {}
+    std::string GetLocalizedText(const std::string& key, const TextList&) override { return key; }
 
 private:
     lua::State m_state;

@@ -38,3 +38,19 @@ endif()
 if(VESK_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The Java bridge: javac builds java/, and the JNI headers and libjvm come from the same JDK, the
+# one whose javac is on the path (Debian's openjdk-17), so another JDK installed beside it is
+# never mixed in. libjvm is opened at run time (engine/java/Vm.cpp), so only a player asked to
+# start a VM loads it.
+find_package(Java 17 REQUIRED COMPONENTS Development)
+include(UseJava)
+if(NOT JAVA_HOME)
+  file(REAL_PATH "${Java_JAVAC_EXECUTABLE}" javac_path)
+  cmake_path(GET javac_path PARENT_PATH javac_bin)
+  cmake_path(GET javac_bin PARENT_PATH JAVA_HOME)
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)
+add_library(Vesk::JniHeaders INTERFACE IMPORTED)
+set_target_properties(Vesk::JniHeaders PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${JAVA_INCLUDE_PATH};${JAVA_INCLUDE_PATH2}")

@@ -1,12 +1,18 @@
 #include "components/LuaComponentTypes.h"
 
 #include "components/GButton.h"
+#include "components/GGridLayoutGroup.h"
 #include "components/GToggleGroup.h"
+#include "components/LocalizationComponent.h"
+#include "components/LocalizationConfig.h"
+#include "components/LocalizationModel.h"
 #include "components/LuaComponent.h"
 #include "components/LuaEventTrigger.h"
 #include "components/LuaUpdateComponent.h"
 #include "components/ReferenceContainer.h"
 #include "engine/assets/ComponentTypes.h"
+#include "engine/assets/DataAssetTypes.h"
+#include "engine/ui/UiComponentTypes.h"
 
 #include <string>
 
@@ -55,6 +61,25 @@ void RegisterWidgets() {
         .Setter<bool>("allowSwitchOff", [](GToggleGroup& group,
                                            const bool& allow) { group.SetAllowSwitchOff(allow); })
         .Field("m_soundName", &GToggleGroup::m_soundName);
+    engine::AddGridLayoutFields(
+        engine::ComponentTypes::Register<GGridLayoutGroup>("GGridLayoutGroup"))
+        .Field("m_templateObj", &GGridLayoutGroup::m_templateObj)
+        .Field("m_alignSeparately", &GGridLayoutGroup::m_alignSeparately);
+}
+
+// The language's model on a scene object, the labels that follow it, and its table.
+void RegisterLocalization() {
+    engine::DataAssetTypes::Register<LocalizationConfig>("LocalizationConfig");
+    engine::ComponentTypes::Register<LocalizationModel>("LocalizationModel")
+        .Field("m_localizationConfig", &LocalizationModel::m_localizationConfig);
+    engine::ComponentTypes::Register<LocalizationComponent>("LocalizationComponent")
+        .Field("m_text", &LocalizationComponent::m_text)
+        .Field("m_sdfText", &LocalizationComponent::m_sdfText)
+        .Field("m_sdfMeshText", &LocalizationComponent::m_sdfMeshText)
+        .Field("m_sdfMaterialType", &LocalizationComponent::m_sdfMaterialType)
+        .Field("m_localizeFont", &LocalizationComponent::m_localizeFont)
+        .Field("m_key", &LocalizationComponent::m_key)
+        .Field("m_params", &LocalizationComponent::m_params);
 }
 
 }  // namespace
@@ -66,4 +91,5 @@ void LuaComponentTypes::Register() {
         .Field("IsNeedSetValueToLua", &ReferenceContainer::IsNeedSetValueToLua)
         .Field("m_objectReference", &ReferenceContainer::m_objectReference);
     RegisterWidgets();
+    RegisterLocalization();
 }

@@ -32,6 +32,10 @@ public:
     virtual void CSharpCallLuaMethod(const std::string& scriptName, const std::string& funcName,
                                      const TextList& argv) = 0;
 
+    // The scripts' "GetLocalizedText"(key, parameters); the key itself before they started or
+    // when they define no such function.
+    virtual std::string GetLocalizedText(const std::string& key, const TextList& parameters) = 0;
+
     // Plays `sound` through the scripts' audio module, as buttons and tab bars do; nothing
     // when there is no host.
     static void PlayEffect(const std::string& sound);

@@ -3,7 +3,12 @@
 
 #include "components/DisposableBehaviour.h"
 #include "components/GButton.h"
+#include "components/GGridLayoutGroup.h"
 #include "components/GToggleGroup.h"
+#include "components/Language.h"
+#include "components/LocalizationComponent.h"
+#include "components/LocalizationConfig.h"
+#include "components/LocalizationModel.h"
 #include "components/LuaComponent.h"
 #include "components/LuaEventTrigger.h"
 #include "components/LuaUpdateComponent.h"
@@ -54,6 +59,73 @@ void RegisterWidgets(lua::State& state) {
         .Field("OnToggleChanged", &GToggleGroup::OnToggleChanged)
         .Method("Refresh", &GToggleGroup::Refresh)
         .Method("SetIndex", &GToggleGroup::SetIndex, {"index", "ignoreOnValueChanged"});
+
+    state.Class<GGridLayoutGroup>("GGridLayoutGroup")
+        .Base<engine::GridLayoutGroup>()
+        .Field("m_templateObj", &GGridLayoutGroup::m_templateObj)
+        .Field("m_alignSeparately", &GGridLayoutGroup::m_alignSeparately)
+        .Method("InitWithTempObj", &GGridLayoutGroup::InitWithTempObj,
+                {"itemCount", "luaTable", "setGridByIndexCallback"})
+        .Method("UpdateGridList", &GGridLayoutGroup::UpdateGridList, {"itemCount"})
+        .Method("SetLayoutVertical", &GGridLayoutGroup::SetLayoutVertical);
+}
+
+void RegisterLocalization(lua::State& state) {
+    state.Enum("Language")
+        .Value("ZH_CN", Language::ZH_CN)
+        .Value("ZH_TW", Language::ZH_TW)
+        .Value("EN_US", Language::EN_US)
+        .Value("ES", Language::ES)
+        .Value("FR", Language::FR)
+        .Value("DE", Language::DE)
+        .Value("RU", Language::RU)
+        .Value("KO", Language::KO)
+        .Value("JP", Language::JP)
+        .Value("PT", Language::PT)
+        .Value("ID", Language::ID);
+    state.Enum("SdfMaterialType")
+        .Value("Default", SdfMaterialType::Default)
+        .Value("Title", SdfMaterialType::Title)
+        .Value("Bubble", SdfMaterialType::Bubble)
+        .Value("Tab", SdfMaterialType::Tab)
+        .Value("HomeIcon", SdfMaterialType::HomeIcon)
+        .Value("OldTitle", SdfMaterialType::OldTitle);
+
+    state.Class<LocalizationConfig>("LocalizationConfig")
+        .Base<engine::DataAsset>()
+        .Method("GetLanguages", &LocalizationConfig::GetLanguages);
+
+    using Model = LocalizationModel;
+    state.Class<Model>("LocalizationModel")
+        .Base<engine::Behaviour>()
+        .Constant("LANGUAGE_KEY", std::string(Model::LANGUAGE_KEY))
+        .StaticProperty("Instance", [] { return Model::Instance.get(); })
+        .Property("m_localizationConfig",
+                  [](const Model& model) { return model.m_localizationConfig.get(); })
+        .Property("font", &Model::font)
+        .Property("sdfFont", &Model::sdfFont)
+        .Method("GetCurLanguage", &Model::GetCurLanguage)
+        .Static("GetDefaultLanguage", &Model::GetDefaultLanguage)
+        .Method("GetLanguageOptions", &Model::GetLanguageOptions)
+        .Method("GetTextFiles", &Model::GetTextFiles)
+        .Method("GetSdfMaterial", &Model::GetSdfMaterial, {"type"})
+        .Method("ChangeLanguage", &Model::ChangeLanguage, {"language"})
+        .Method("ChangeLanguageWithString", &Model::ChangeLanguageWithString, {"language"})
+        .Static("FromString", &Model::FromString, {"str"})
+        .Static("GetLanguageDescKey", &Model::GetLanguageDescKey, {"language"})
+        .Method("InitLanguage", &Model::InitLanguage)
+        .Method("UpdateConfig", &Model::UpdateConfig);
+
+    using Label = LocalizationComponent;
+    state.Class<Label>("LocalizationComponent")
+        .Base<engine::Behaviour>()
+        .Field("m_text", &Label::m_text)
+        .Field("m_sdfText", &Label::m_sdfText)
+        .Field("m_sdfMeshText", &Label::m_sdfMeshText)
+        .Field("m_sdfMaterialType", &Label::m_sdfMaterialType)
+        .Field("m_localizeFont", &Label::m_localizeFont)
+        .Field("m_key", &Label::m_key)
+        .Field("m_params", &Label::m_params);
 }
 
 }  // namespace
@@ -96,4 +168,5 @@ void RegisterComponentsApi(lua::State& state) {
 
     RegisterLuaEventTrigger(state);
     RegisterWidgets(state);
+    RegisterLocalization(state);
 }

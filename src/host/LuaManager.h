@@ -101,7 +101,7 @@ public:
                              std::initializer_list<std::string> argv) {
         CSharpCallLuaMethod(scriptName, funcName, TextList(std::vector<std::string>(argv)));
     }
-    std::string GetLocalizedText(const std::string& key, const TextList& parameters);
+    std::string GetLocalizedText(const std::string& key, const TextList& parameters) override;
     std::string GetLocalizedText(const std::string& key,
                                  std::initializer_list<std::string> parameters) {
         return GetLocalizedText(key, TextList(std::vector<std::string>(parameters)));

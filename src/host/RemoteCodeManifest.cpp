@@ -40,7 +40,8 @@ std::optional<RemoteCodeManifest> RemoteCodeManifest::Parse(std::string_view tex
         return std::nullopt;
     }
     RemoteCodeManifest manifest;
-    for (const auto& file : document["files"].GetObject()) {
+    const rapidjson::Value& files = document["files"];
+    for (const auto& file : files.GetObject()) {
         std::string path(file.name.GetString(), file.name.GetStringLength());
         if (!engine::ContentCatalog::IsSafeRelativePath(path) || path == FILE_NAME ||
             path == SIGNATURE_NAME) {

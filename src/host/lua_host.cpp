@@ -3,12 +3,16 @@
 
 #include "components/lua_components.h"
 #include "content/lua_content.h"
+#include "diagnostics/lua_diagnostics.h"
 #include "engine/assets/lua_assets.h"
 #include "engine/core/lua_core.h"
 #include "engine/lua/JsonModule.h"
 #include "engine/lua/Lua.h"
 #include "engine/math/lua_math.h"
 #include "engine/net/lua_net.h"
+#include "engine/physics/lua_physics.h"
+#include "engine/render/lua_render.h"
+#include "engine/tween/lua_tween.h"
 #include "engine/ui/lua_ui.h"
 #include "host/Crypt.h"
 #include "host/LuaManager.h"
@@ -16,6 +20,7 @@
 #include "host/PathHelper.h"
 #include "host/PlatformHelper.h"
 #include "platform/lua_platform.h"
+#include "sceneutil/lua_sceneutil.h"
 #include "storage/lua_storage.h"
 
 namespace {
@@ -76,10 +81,15 @@ void RegisterScriptApi(lua::State& state) {
     engine::RegisterAssetsApi(state);
     engine::RegisterNetApi(state);
     engine::RegisterUiApi(state);
+    engine::RegisterTweenApi(state);
+    engine::RegisterRenderApi(state);
+    engine::RegisterPhysicsApi(state);
     RegisterPlatformApi(state);
     RegisterComponentsApi(state);
     RegisterContentApi(state);
     RegisterStorageApi(state);
+    RegisterSceneutilApi(state);
     RegisterHostApi(state);
+    RegisterDiagnosticsApi(state);
     lua::RegisterJsonModule(state);
 }

@@ -19,6 +19,12 @@ PlatformInterface& PlatformInterface::Instance() {
     return *_instance;
 }
 
+PlatformInterface* PlatformInterface::ReplaceInstanceForTesting(PlatformInterface* standIn) {
+    PlatformInterface* previous = _instance;
+    _instance = standIn;
+    return previous;
+}
+
 int32_t PlatformInterface::GetChannel() {
     return Quandrel::QDP;
 }

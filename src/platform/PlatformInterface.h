@@ -10,6 +10,9 @@ class PlatformInterface {
 public:
     // The single instance, made on first use and kept until the process ends.
     static PlatformInterface& Instance();
+    // Tests put a stand-in (an installer that fails, say) in place of the single instance and
+    // the previous one back; returns the previous one. The caller keeps the stand-in.
+    static PlatformInterface* ReplaceInstanceForTesting(PlatformInterface* standIn);
 
     PlatformInterface() = default;
     virtual ~PlatformInterface() = default;

@@ -41,6 +41,8 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
         };
         if (argument == "--fast") {
             result.options.fast = true;
+        } else if (argument == "--android") {
+            result.options.android = true;
         } else if (argument == "--frames") {
             if (!ReadCount(value(), result.options.frames)) {
                 return fail("--frames needs a whole number of frames, 0 or more");

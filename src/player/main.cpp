@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/java/Vm.h"
 #include "engine/lua/ApiStubs.h"
 #include "engine/lua/State.h"
 #include "engine/platform/Paths.h"
@@ -10,6 +11,7 @@
 #include "player/GameSession.h"
 #include "player/HeadlessPlayer.h"
 #include "player/LiveReload.h"
+#include "player/QuitWait.h"
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
 
@@ -26,13 +28,16 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast] [--input FILE]\n"
+    "      [--android]\n"
     "      run the game headless; --content names the built-in content (default: the\n"
     "      demo game's), --data the writable directory (default: the per-user data\n"
     "      directory; made when missing, and used by one player at a time); --fast steps\n"
     "      frames without waiting for real time, each 1/targetFrameRate long, with the\n"
     "      content read between frames, so frame N is the same on every run; --input\n"
     "      replays the pointer input of FILE (lines '<seconds> press|move|release X Y\n"
-    "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N')\n"
+    "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N'); --android\n"
+    "      starts a Java VM with the stand-in Android side, whose activity's files\n"
+    "      directory is the data directory\n"
     "  run --source SRC [--watch] [--data DIR] [--frames N | --seconds S] [--fast] ...\n"
     "      run the game straight from its source tree SRC, built into a directory below\n"
     "      the user's cache (only what changed), with no content server asked; --watch\n"
@@ -45,6 +50,20 @@ constexpr const char* kUsage =
     "      write Lua language-server annotations of the script API into DIR\n"
     "  --help\n"
     "      show this text\n";
+
+// The embedded VM with the stand-in Android side on its class path; its activity's files
+// directory is the player's data directory, as an app's is on a device.
+bool StartAndroidSide(const std::string& dataDirectory) {
+    engine::java::VmOptions vm;
+    vm.classPath = {VESK_JAVA_JAR};
+    vm.properties = {{"vesk.filesDir", dataDirectory}};
+    std::string error;
+    if (!engine::java::Vm::Start(vm, error)) {
+        std::fprintf(stderr, "veskhost run: --android: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
 
 int Run(const std::vector<std::string>& arguments) {
     auto parsed = player::ParseRunOptions(arguments, VESK_DEMO_CONTENT);
@@ -73,6 +92,8 @@ int Run(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "veskhost run: cannot use the data directory: %s\n", error.c_str());
         return 1;
     }
+    if (options.android && !StartAndroidSide(config.persistentDataPath))
+        return 1;
     engine::World world(config);
     RegisterGameContentTypes();
     engine::ContentOptions content =
@@ -98,6 +119,8 @@ int Run(const std::vector<std::string>& arguments) {
             options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
         world.Shutdown();
     }
+    // What the quit sent (the log upload) gets its moment before the world takes it down.
+    player::FinishRequests(player::QuitWaitSeconds());
     engine::Log::Info("stopped after {} frames", frames);
     return 0;
 }

@@ -46,6 +46,8 @@ TEST(RunOptions, ValuesLandInTheirFields) {
     EXPECT_FALSE(parsed.options.seconds);
     EXPECT_TRUE(parsed.options.fast);
     EXPECT_EQ(parsed.options.dataDirectory, "d");
+    EXPECT_FALSE(parsed.options.android);  // no Java VM unless asked for
+    EXPECT_TRUE(player::ParseRunOptions({"--android"}).options.android);
 }
 
 }  // namespace

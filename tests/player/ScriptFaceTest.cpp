@@ -107,6 +107,14 @@ const Row kRows[] = {
     {"QuandrelClient", "return LuaManager.GetQuandrelClient():match('^ver%(1%.0%);game%(vesk#C100#2%.9%.14#adr%);device%(.*#stock#.*%);system%(CN#46007#zh%)$') ~= nil "
                        "and LuaManager.AppURL", "= \"\""},
     {"RetryIsAMethod", "return type(LuaManager.Instance.OnRetryBtnClick)", "= \"function\""},
+    // The start-up scene's language model, over the demo's table of two languages.
+    {"LanguageFromTheScene", "local m = LocalizationModel.Instance "
+                             "return LocalizationModel.GetLanguageDescKey(m:GetCurLanguage()) .. '|' .. "
+                             "#m:GetLanguageOptions() .. '|' .. m.sdfFont.name .. '|' .. "
+                             "m:GetSdfMaterial(SdfMaterialType.Title).name", "= \"lang_zhcn|2|Hans|HansTitle\""},
+    {"LanguageNames", "return LocalizationModel.GetLanguageDescKey(Language.EN_US) .. '|' .. "
+                      "LocalizationModel.FromString('fr') .. '|' .. LocalizationModel.FromString('FR')",
+     "= \"lang_en|0|4\""},
     // Loads that hand back their task.
     {"PrefabTaskRuns", "local task = AddressableLoader():LoadPrefab('Prefabs/Window/Probe.prefab', "
                        "nil, nil, Vector3.zero, Quaternion.identity, nil) "
@@ -162,6 +170,10 @@ protected:
         fs::create_directories(source / "Assets" / "Prefabs" / "Window");
         fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Scenes", source / "Assets" / "Scenes");
         fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Data", source / "Assets" / "Data");
+        // The fonts and materials of the languages' table, which the start-up scene names.
+        fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Fonts", source / "Assets" / "Fonts");
+        fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Materials",
+                 source / "Assets" / "Materials");
         WriteWholeFile(source / "Assets" / "Scripts" / "LuaEntry.lua.txt",
                        std::string(testing_support::kQuietHostGlobals) + kEntry);
         fs::create_directories(source / "Lua" / "face");

@@ -4,6 +4,7 @@
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/DataAsset.h"
+#include "engine/assets/Font.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/SceneInstance.h"
 #include "engine/assets/SdfFont.h"
@@ -50,6 +51,7 @@ void RegisterAssetsApi(lua::State& state) {
         .Method("GetFloat",
                 [](const Material& m, const std::string& name) { return m.GetFloat(name); },
                 {"name"});
+    state.Class<Font>("Font").Base<Object>();
     state.Class<SdfFont>("SdfFont")
         .Base<Object>()
         .Property("material", &SdfFont::material)

@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/lua/Lua.h"
@@ -91,6 +92,11 @@ void RegisterCoreApi(lua::State& state) {
         .StaticProperty("isFocused", &Application::isFocused)
         .Static("OpenURL", &Application::OpenURL, {"url"})
         .Static("Quit", &Application::Quit);
+
+    state.Class<Screen>("Screen")
+        .StaticProperty("width", &Screen::width)
+        .StaticProperty("height", &Screen::height)
+        .Static("SetResolution", &Screen::SetResolution, {"width", "height"});
 
     state.Class<Time>("Time")
         .StaticProperty("deltaTime", &Time::deltaTime)

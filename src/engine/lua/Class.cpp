@@ -555,4 +555,37 @@ EnumBuilder State::Enum(std::string_view name) {
     return EnumBuilder(*m_core, m_core->enums.size() - 1);
 }
 
+const std::vector<std::pair<std::string, int64_t>>* FindEnumMembers(const Ref& enumeration) {
+    lua_State* L = enumeration.state();
+    if (!L)
+        return nullptr;
+    detail::StateCore& core = detail::CoreOf(L);
+    detail::TopRestorer restore(L);
+    enumeration.Push(L);
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        size_t size = 0;
+        const char* text = lua_tolstring(L, -1, &size);
+        std::string_view name(text, size);
+        for (const auto& info : core.enums) {
+            if (info.name == name)
+                return &info.values;
+        }
+        return nullptr;
+    }
+    // A script table of an enumeration reads its members from the values table through its
+    // metatable's __index; the raw metatable is reached even though scripts cannot.
+    if (lua_type(L, -1) != LUA_TTABLE || !lua_getmetatable(L, -1))
+        return nullptr;
+    lua_pushliteral(L, "__index");
+    lua_rawget(L, -2);
+    for (const auto& info : core.enums) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.table);
+        bool same = lua_rawequal(L, -1, -2);
+        lua_pop(L, 1);
+        if (same)
+            return &info.values;
+    }
+    return nullptr;
+}
+
 }  // namespace lua

@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lua {
 
@@ -144,5 +146,10 @@ private:
     lua_State* m_L;
     uint64_t m_allocationsAtLastStep = 0;  // the allocator's count after Tick's last step
 };
+
+// The members of a registered enumeration (State::Enum), name and value in the order they were
+// registered, found by the enumeration's script table or by its registered name
+// ("Quandrel.Channels"); null for any other value.
+const std::vector<std::pair<std::string, int64_t>>* FindEnumMembers(const Ref& enumeration);
 
 }  // namespace lua

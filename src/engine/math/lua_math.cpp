@@ -3,7 +3,10 @@
 #include "engine/math/lua_math.h"
 
 #include "engine/lua/Lua.h"
+#include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -27,6 +30,10 @@ std::string VectorText(const Vector2& v) {
 
 std::string VectorText(const Vector3& v) {
     return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z);
+}
+
+Color NewColor(float r, float g, float b, std::optional<float> a) {
+    return {r, g, b, a.value_or(1.0f)};
 }
 
 std::string QuaternionText(const Quaternion& q) {
@@ -95,6 +102,45 @@ void RegisterMathApi(lua::State& state) {
         .Meta("__mul", [](const Quaternion& q, const Vector3& v) { return q * v; })
         .Meta("__eq", [](const Quaternion& a, const Quaternion& b) { return a == b; })
         .Meta("__tostring", &QuaternionText);
+
+    state.Class<Color>("Color", lua::Ownership::Copied)
+        .Constructor<>()
+        .Factory(&NewColor, {"r", "g", "b", "a"})
+        .Field("r", &Color::r)
+        .Field("g", &Color::g)
+        .Field("b", &Color::b)
+        .Field("a", &Color::a)
+        .StaticProperty("white", &Color::white)
+        .StaticProperty("black", &Color::black)
+        .StaticProperty("red", &Color::red)
+        .StaticProperty("green", &Color::green)
+        .StaticProperty("blue", &Color::blue)
+        .StaticProperty("clear", &Color::clear)
+        .Static("Lerp", &Color::Lerp, {"a", "b", "t"})
+        .Meta("__eq", [](const Color& a, const Color& b) { return a == b; });
+
+    state.Class<Rect>("Rect", lua::Ownership::Copied)
+        .Constructor<>()
+        .Constructor<float, float, float, float>({"x", "y", "width", "height"})
+        .Field("x", &Rect::x)
+        .Field("y", &Rect::y)
+        .Field("width", &Rect::width)
+        .Field("height", &Rect::height)
+        .Property("xMin", &Rect::xMin)
+        .Property("yMin", &Rect::yMin)
+        .Property("xMax", &Rect::xMax)
+        .Property("yMax", &Rect::yMax)
+        .Property("position", &Rect::position)
+        .Property("size", &Rect::size)
+        .Property("center", &Rect::center)
+        .Method("Contains", &Rect::Contains, {"point"});
+
+    // The direction is kept at unit length: it is set through the constructor only.
+    state.Class<Ray>("Ray", lua::Ownership::Copied)
+        .Constructor<Vector3, Vector3>({"origin", "direction"})
+        .Field("origin", &Ray::origin)
+        .Property("direction", [](const Ray& ray) { return ray.direction; })
+        .Method("GetPoint", &Ray::GetPoint, {"distance"});
 }
 
 }  // namespace engine

@@ -84,6 +84,11 @@ HttpClient& HttpClient::Instance() {
     return *client;
 }
 
+size_t HttpClient::ActiveRequests() {
+    auto client = g_current.lock();
+    return client ? client->activeCount() : 0;
+}
+
 HttpClient::HttpClient(Token) {}
 
 HttpClient::~HttpClient() = default;

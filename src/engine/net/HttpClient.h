@@ -53,6 +53,10 @@ public:
         return Instance().Start(std::move(request));
     }
 
+    // Requests of the current world's client still under way; 0 when there is no client (none
+    // is made for asking). What a player that is about to end the world waits for.
+    static size_t ActiveRequests();
+
     HttpRequestHandle Start(HttpRequest request);
     // Requests started and not yet answered or cancelled.
     size_t activeCount() const { return m_requests.size(); }

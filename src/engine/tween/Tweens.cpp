@@ -29,6 +29,12 @@ Tween Scale(Transform& target, const Vector3& to, float seconds) {
         [&target](Vector3 scale) { target.SetLocalScale(scale); }, to, seconds);
 }
 
+Tween LocalRotate(Transform& target, const Vector3& to, float seconds) {
+    return Start<Vector3>(
+        target, [&target] { return target.localEulerAngles(); },
+        [&target](Vector3 degrees) { target.SetLocalEulerAngles(degrees); }, to, seconds);
+}
+
 Tween Color(Graphic& target, const engine::Color& to, float seconds) {
     return Start<engine::Color>(
         target, [&target] { return target.color(); },

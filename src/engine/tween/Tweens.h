@@ -26,6 +26,9 @@ namespace Tweens {
 
 // The local scale.
 Tween Scale(Transform& target, const Vector3& to, float seconds);
+// The local rotation through Euler angles (degrees), from the current local angles to `to`
+// without wrapping, so that (0, 0, -360) is one whole turn.
+Tween LocalRotate(Transform& target, const Vector3& to, float seconds);
 // The whole colour, alpha included.
 Tween Color(Graphic& target, const engine::Color& to, float seconds);
 // The group's alpha.

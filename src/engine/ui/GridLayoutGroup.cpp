@@ -83,9 +83,8 @@ float GridLayoutGroup::StartOffset(int axis, float requiredSpace) const {
     return static_cast<float>(axis == 0 ? m_padding.left : m_padding.top) + surplus * share;
 }
 
-void GridLayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position,
-                                        float size) {
-    // Anchored to the top left on this axis; y grows downwards from the top edge.
+void GridLayoutGroup::SetChildSizeAlongAxis(RectTransform& child, int axis, float size) {
+    // y grows downwards from the top edge.
     Vector2 anchorMin = child.anchorMin();
     Vector2 anchorMax = child.anchorMax();
     Along(anchorMin, axis) = Along(anchorMax, axis) = axis == 0 ? 0.0f : 1.0f;
@@ -94,32 +93,53 @@ void GridLayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float po
     Vector2 sizeDelta = child.sizeDelta();
     Along(sizeDelta, axis) = size;
     child.SetSizeDelta(sizeDelta);
+}
+
+void GridLayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position,
+                                        float size) {
+    SetChildSizeAlongAxis(child, axis, size);
     Vector2 anchored = child.anchoredPosition();
     Along(anchored, axis) =
         axis == 0 ? position + size * child.pivot().x : -position - size * (1.0f - child.pivot().y);
     child.SetAnchoredPosition(anchored);
 }
 
-void GridLayoutGroup::SetCellsAlongAxis(int axis) {
+void GridLayoutGroup::PlaceCells(const std::vector<RectTransform*>& children, int first, int last,
+                                 int cellsPerLine, CellCounts block) const {
+    float startX = StartOffset(0, BlockSize(0, block.x));
+    float startY = StartOffset(1, BlockSize(1, block.y));
+    bool flipX = static_cast<int>(m_startCorner) % 2 == 1;
+    bool flipY = static_cast<int>(m_startCorner) / 2 == 1;
+    bool rows = m_startAxis == Axis::Horizontal;
+    for (int i = first; i < last; ++i) {
+        int px = rows ? i % cellsPerLine : i / cellsPerLine;
+        int py = rows ? i / cellsPerLine : i % cellsPerLine;
+        if (flipX)
+            px = block.x - 1 - px;
+        if (flipY)
+            py = block.y - 1 - py;
+        SetChildAlongAxis(*children[i], 0,
+                          startX + (m_cellSize.x + m_spacing.x) * static_cast<float>(px),
+                          m_cellSize.x);
+        SetChildAlongAxis(*children[i], 1,
+                          startY + (m_cellSize.y + m_spacing.y) * static_cast<float>(py),
+                          m_cellSize.y);
+    }
+}
+
+void GridLayoutGroup::SetLayoutHorizontal() {
+    for (RectTransform* child : LayoutChildren())
+        SetChildSizeAlongAxis(*child, 0, m_cellSize.x);
+}
+
+void GridLayoutGroup::SetLayoutVertical() {
     std::vector<RectTransform*> children = LayoutChildren();
     int count = static_cast<int>(children.size());
     if (count == 0 || rectTransform() == nullptr)
         return;
     int cellsPerLine = 1;
     CellCounts actual = ActualCells(count, cellsPerLine);
-    int cellsOnAxis = axis == 0 ? actual.x : actual.y;
-    float start = StartOffset(axis, BlockSize(axis, cellsOnAxis));
-    bool flipped = axis == 0 ? static_cast<int>(m_startCorner) % 2 == 1
-                             : static_cast<int>(m_startCorner) / 2 == 1;
-    bool alongLines = (axis == 0) == (m_startAxis == Axis::Horizontal);
-    float stride = Along(m_cellSize, axis) + Along(m_spacing, axis);
-    for (int i = 0; i < count; ++i) {
-        int position = alongLines ? i % cellsPerLine : i / cellsPerLine;
-        if (flipped)
-            position = cellsOnAxis - 1 - position;
-        SetChildAlongAxis(*children[i], axis, start + stride * static_cast<float>(position),
-                          Along(m_cellSize, axis));
-    }
+    PlaceCells(children, 0, count, cellsPerLine, actual);
 }
 
 }  // namespace engine

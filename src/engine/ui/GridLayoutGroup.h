@@ -13,8 +13,10 @@ namespace engine {
 // Lays its active RectTransform children out in a grid of equal cells, in child order: from the
 // start corner along the start axis, wrapping into the next line when the line is full. The
 // grid block sits inside the padding where the child alignment puts it. The horizontal pass
-// places the children along x, the vertical pass along y; both run each LateUpdate (and when
-// asked), so a child added this frame is placed before the frame is drawn.
+// sizes the children along x; the vertical pass sizes them along y and places them on both
+// axes, so a grid that places some cells its own way needs only override the vertical pass.
+// Both run each LateUpdate (and when asked), so a child added this frame is placed before the
+// frame is drawn.
 class GridLayoutGroup : public Cloneable<GridLayoutGroup, Behaviour> {
 public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
@@ -39,8 +41,8 @@ public:
     // At least 1.
     void SetConstraintCount(int count) { m_constraintCount = count < 1 ? 1 : count; }
 
-    virtual void SetLayoutHorizontal() { SetCellsAlongAxis(0); }
-    virtual void SetLayoutVertical() { SetCellsAlongAxis(1); }
+    virtual void SetLayoutHorizontal();
+    virtual void SetLayoutVertical();
     // Both passes, horizontal first.
     void LayoutNow() {
         SetLayoutHorizontal();
@@ -65,15 +67,18 @@ protected:
     float StartOffset(int axis, float requiredSpace) const;
     // The space `cells` cells take on `axis`, with the spacing between them.
     float BlockSize(int axis, int cells) const;
+    // Places children [first, last) on both axes as one block of `block` cells, which sits
+    // where the alignment puts a block of that size. A child's cell comes from its index in
+    // the whole grid (`cellsPerLine` to a line), mirrored inside the block for a far corner.
+    void PlaceCells(const std::vector<RectTransform*>& children, int first, int last,
+                    int cellsPerLine, CellCounts block) const;
     // Puts the child at `position` from the top left of this rectangle on `axis`, `size` long.
     static void SetChildAlongAxis(RectTransform& child, int axis, float position, float size);
+    // Anchors the child to the top left on `axis` and makes it `size` long, leaving its place.
+    static void SetChildSizeAlongAxis(RectTransform& child, int axis, float size);
     RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 private:
-    friend void RegisterUiComponentTypes();
-
-    void SetCellsAlongAxis(int axis);
-
     Vector2 m_cellSize{100.0f, 100.0f};
     Vector2 m_spacing;
     RectOffset m_padding;

@@ -94,15 +94,7 @@ void RegisterUiComponentTypes() {
         .Property("alpha", &CanvasGroup::SetAlpha)
         .Field("interactable", &CanvasGroup::m_interactable)
         .Field("blocksRaycasts", &CanvasGroup::m_blocksRaycasts);
-    ComponentTypes::Register<GridLayoutGroup>("GridLayoutGroup")
-        .Field("cellSize", &GridLayoutGroup::m_cellSize)
-        .Field("spacing", &GridLayoutGroup::m_spacing)
-        .Field("padding", &GridLayoutGroup::m_padding)
-        .Field("childAlignment", &GridLayoutGroup::m_childAlignment)
-        .Field("startCorner", &GridLayoutGroup::m_startCorner)
-        .Field("startAxis", &GridLayoutGroup::m_startAxis)
-        .Field("constraint", &GridLayoutGroup::m_constraint)
-        .Property("constraintCount", &GridLayoutGroup::SetConstraintCount);
+    AddGridLayoutFields(ComponentTypes::Register<GridLayoutGroup>("GridLayoutGroup"));
     AddRecyclingViewFields(ComponentTypes::Register<RecyclingListView>("RecyclingListView"));
     AddRecyclingViewFields(ComponentTypes::Register<RecyclingGridView>("RecyclingGridView"))
         .Property("cellsPerLine", &RecyclingGridView::SetCellsPerLine);
@@ -114,7 +106,8 @@ void RegisterUiComponentTypes() {
         .Property("pixelDragThreshold", &EventSystem::SetPixelDragThreshold);
     AddGraphicFields(ComponentTypes::Register<Text>("Text")
                          .Field("text", &Text::m_text)
-                         .Field("fontSize", &Text::m_fontSize));
+                         .Field("fontSize", &Text::m_fontSize)
+                         .Field("font", &Text::m_font));
     AddGraphicFields(ComponentTypes::Register<Image>("Image").Field("sprite", &Image::m_sprite));
     AddGraphicFields(AddSdfTextFields(ComponentTypes::Register<SdfTextUGUI>("SdfTextUGUI")));
     AddSdfTextFields(ComponentTypes::Register<SdfText>("SdfText"))

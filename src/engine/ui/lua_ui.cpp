@@ -139,7 +139,8 @@ void RegisterGraphics(lua::State& state) {
     state.Class<Text>("Text")
         .Base<Graphic>()
         .Property("text", &Text::text, &Text::SetText)
-        .Property("fontSize", &Text::fontSize, &Text::SetFontSize);
+        .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+        .Property("font", &Text::font, &Text::SetFont);
     auto uiText = state.Class<SdfTextUGUI>("SdfTextUGUI").Base<Graphic>();
     AddSdfTextMembers(uiText);
     auto sceneText = state.Class<SdfText>("SdfText").Base<Behaviour>();

@@ -2,6 +2,7 @@
 -- few seconds of game time.
 local Class = require "game.core.Class"
 local Log = require "game.core.Log"
+local Shop = require "game.Shop"
 
 local Demo = Class()
 
@@ -36,6 +37,8 @@ function Demo:start()
                                    Quaternion.identity, function(window)
         Log.info("%s opened", window.name)
     end)
+    -- A shop filled through a grid, and a language switch (game/Shop.lua).
+    Shop.start()
 end
 
 -- Texts come from GetLocalizedText, which the host binds once Start has run.
@@ -56,6 +59,7 @@ end
 function Demo:update(deltaTime)
     self.frames = self.frames + 1
     self.elapsed = self.elapsed + deltaTime
+    Shop.update(self.elapsed)
     if self.frames == 1 or self.frames % 30 == 0 then
         Log.info("LuaUpdate frame %d (dt %.3f)", self.frames, deltaTime)
     end

@@ -7,7 +7,12 @@ local classes = {
     Spinner = require "game.components.Spinner",
     Counter = require "game.components.Counter",
     InputWindow = require "game.components.InputWindow",
+    ShopItem = require "game.components.ShopItem",
+    ShopWindow = require "game.components.ShopWindow",
 }
+
+-- The instance made for each object, so a script handed an object finds its Lua side.
+local instances = setmetatable({}, { __mode = "k" })
 
 function Registry.create(gameObject, className)
     local class = classes[className]
@@ -17,7 +22,12 @@ function Registry.create(gameObject, className)
     end
     local instance = class.new()
     instance.gameObject = gameObject
+    instances[gameObject] = instance
     return instance
+end
+
+function Registry.instanceOf(gameObject)
+    return instances[gameObject]
 end
 
 return Registry

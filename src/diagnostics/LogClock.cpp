@@ -1,0 +1,46 @@
+#include "diagnostics/LogClock.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+namespace {
+
+LogClock::Source& TestSource() {
+    static LogClock::Source source;
+    return source;
+}
+
+}  // namespace
+
+void LogClock::SetSourceForTesting(Source source) {
+    TestSource() = std::move(source);
+}
+
+LogClock::LogClock() : m_source(TestSource()) {}
+
+const std::string& LogClock::ReadDateTime() {
+    Read();
+    return m_dateTime;
+}
+
+const std::string& LogClock::ReadDate() {
+    Read();
+    return m_date;
+}
+
+void LogClock::Read() {
+    // time() gives whole seconds, all a stamp shows, and costs far less than a precise clock
+    // where that means a call into the kernel (in a virtual machine, say).
+    const std::time_t second =
+        m_source ? std::chrono::system_clock::to_time_t(m_source()) : std::time(nullptr);
+    if (second == m_second)
+        return;
+    std::tm local{};
+    localtime_r(&second, &local);
+    m_date =
+        fmt::format("{:04}-{:02}-{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    m_dateTime =
+        fmt::format("{}T{:02}:{:02}:{:02}", m_date, local.tm_hour, local.tm_min, local.tm_sec);
+    m_second = second;
+}

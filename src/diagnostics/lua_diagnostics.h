@@ -1,0 +1,8 @@
+#pragma once
+
+namespace lua {
+class State;
+}
+
+// LogHelper for the scripts.
+void RegisterDiagnosticsApi(lua::State& state);

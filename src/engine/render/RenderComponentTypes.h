@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+// Makes the renderers, sorting groups and cameras known to templates and scenes. Safe to call
+// more than once.
+void RegisterRenderComponentTypes();
+
+}  // namespace engine
