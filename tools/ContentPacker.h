@@ -15,7 +15,7 @@ namespace tools {
 //                   table), .spriteatlas, .skeleton, .sdffont, .mat (JSON, checked: valid JSON,
 //                   known component types, classes and fields, references that resolve);
 //                   .png, .wav (checked to decode), .ttf/.otf, and .txt/.bytes/.json/.csv/
-//                   .xml/.md text, copied as they are
+//                   .xml/.md text, copied as they are (a .lua.txt text checked to compile)
 //   labels.json     optional: {"labels": {"<key or key prefix>": ["label", ...]}}
 // Anything else at the top of the tree is left out. Output: every asset at its key below
 // OUT, catalog.json and catalog.hash. Guids are kept from OUT's previous catalog, or derived

@@ -180,6 +180,7 @@ TEST_F(PackTest, ABrokenSourceStopsTheBuildWithTheFileAndTheReason) {
         {"Lua/readme.txt", "hi", "only .lua scripts belong under Lua/"},
         {"Lua/UI/Broken.lua", "local x = 1\nif x then\n  x = = 2\nend\n",
          "Broken.lua:3: unexpected symbol near '='"},
+        {"Assets/Scripts/Entry.lua.txt", "function Awake(\n", "Entry.lua.txt:2:"},
         {"labels.json", R"({"labels": {"Assets/": "Lua"}})", "labels.json"},
     };
     ASSERT_TRUE(tools::PackContent(source, out).ok);
