@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/lua/Syntax.h"
 #include "host/CodeSignature.h"
 #include "host/Crypt.h"
 #include "host/GameContentTypes.h"
@@ -260,7 +261,9 @@ private:
         item.key = std::string(kScriptPrefix) + modulePath + ".bytes";
         item.type = engine::AssetType::TextAsset;
         item.source = file.string();
-        item.bytes = Crypt::CryptBytes(ReadFile(file));
+        std::string source = ReadFile(file);
+        CheckLuaSyntax(file, source);
+        item.bytes = Crypt::CryptBytes(source);
         item.labels.push_back("Lua");
         CheckKey(item);
         m_items.push_back(std::move(item));
@@ -277,8 +280,17 @@ private:
         item.type = *type;
         item.source = file.string();
         item.bytes = ReadFile(file);
+        // A text asset named as Lua (the entry script) is plain source the host runs.
+        if (key.ends_with(".lua.txt"))
+            CheckLuaSyntax(file, item.bytes);
         CheckKey(item);
         m_items.push_back(std::move(item));
+    }
+
+    // A script that does not compile would fail only when the game runs it.
+    static void CheckLuaSyntax(const fs::path& file, const std::string& source) {
+        if (auto error = lua::CheckSyntax(source))
+            throw SourceError{fmt::format("{}:{}: {}", file.string(), error->line, error->message)};
     }
 
     static void CheckKey(const Item& item) {

@@ -8,14 +8,14 @@ namespace tools {
 // The content build: turns a source tree into a content directory the content system reads.
 //
 // Source tree:
-//   Lua/**.lua      scripts; each becomes the text asset
+//   Lua/**.lua      scripts, checked to compile; each becomes the text asset
 //                   "Assets/Scripts/EncryptLua/Lua/<path>.lua.bytes", enciphered with the
 //                   script cipher, labelled "Lua"
 //   Assets/**       assets by extension: .prefab (window template), .scene, .asset (data
 //                   table), .spriteatlas, .skeleton, .sdffont, .mat (JSON, checked: valid JSON,
 //                   known component types, classes and fields, references that resolve);
 //                   .png, .wav (checked to decode), .ttf/.otf, and .txt/.bytes/.json/.csv/
-//                   .xml/.md text, copied as they are
+//                   .xml/.md text, copied as they are (a .lua.txt text checked to compile)
 //   labels.json     optional: {"labels": {"<key or key prefix>": ["label", ...]}}
 // Anything else at the top of the tree is left out. Output: every asset at its key below
 // OUT, catalog.json and catalog.hash. Guids are kept from OUT's previous catalog, or derived

@@ -2,7 +2,9 @@
 
 LuaHost* LuaHost::Instance() {
     if (!_instance) {
-        if (engine::GameObject* host = engine::Object::Find("LuaManager"))
+        // A host the restart ends still stands until the end of its frame.
+        engine::GameObject* host = engine::Object::Find("LuaManager");
+        if (host != nullptr && !host->IsDestroyRequested())
             _instance = host->GetComponent<LuaHost>();
     }
     return _instance.get();

@@ -14,7 +14,8 @@
 // it, and the host's teardown reaches the components without a cycle.
 class LuaHost : public engine::Behaviour {
 public:
-    // The host of the active scene object "LuaManager"; null when there is none. Reading it
+    // The host of the active scene object "LuaManager" that is not being destroyed; null when
+    // there is none. Reading it
     // never starts the scripts: components on the start-up screen read it before the version
     // check and the content update are through, and only the start-up sequence may start them.
     static LuaHost* Instance();
@@ -42,6 +43,9 @@ public:
 protected:
     LuaHost() = default;
     LuaHost(const LuaHost&) = default;
+
+    // Instance looks for the host again at its next read (the restart ends this one).
+    static void ForgetInstance() { _instance = nullptr; }
 
 private:
     inline static engine::Ref<LuaHost> _instance;

@@ -36,7 +36,7 @@ LuaManager::LuaManager(const LuaManager& other)
 // Handles must go before the state they belong to.
 LuaManager::~LuaManager() {
     DropHandles();
-    _luaEnvironment.reset();
+    DisposeLuaState();
 }
 
 LuaManager* LuaManager::Instance() {
@@ -313,7 +313,11 @@ void LuaManager::OnDisable() {
 
 void LuaManager::OnDestroy() {
     DropHandles();
-    _luaEnvironment.reset();
+    DisposeLuaState();
+    // The scripts were this host's alone; with them gone, so is what only they held.
+    m_luaAssetsMap.clear();
+    if (auto* content = engine::ContentSystem::Current())
+        content->UnloadUnusedAssets();
 }
 
 void LuaManager::DropHandles() {

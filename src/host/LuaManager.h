@@ -108,6 +108,13 @@ public:
     }
     std::string GetLuaRequirePathByName(const std::string& scriptName) const;
 
+    // Starts the whole game again from the start-up scene (LuaManagerRestart.cpp): ends the
+    // file-cache loader and this host at the end of the frame, so a script may call it from
+    // inside any call into it, and loads `_init` in single mode; the new scene's host runs the
+    // start-up sequence again and calls "LuaOnApplicationStart" once more. Objects kept across
+    // scene loads stay. A second call before the first has ended this host does nothing.
+    void RestartGame();
+
     static const std::string& AppURL() { return _appURL; }
     static const std::string& LogoutPrompt() { return _logoutPrompt; }
     static void SetLogoutPrompt(std::string prompt) { _logoutPrompt = std::move(prompt); }
@@ -161,6 +168,9 @@ private:
     void Bind(F& handle, const char* global, bool required);
     bool CallGlobal(const char* global);
     void DropHandles();
+    // The end of the Lua state: now, or after the call into it that is under way.
+    void DisposeLuaState();
+    void DestroyFileCacheLoader();
 
     // The creation steps: hide the log viewer, read the remote-code switch, check the version.
     void RunCreationSteps();
@@ -171,6 +181,7 @@ private:
     std::unique_ptr<lua::State> _luaEnvironment;
     bool m_initialized = false;
     bool m_initializing = false;
+    bool m_restarting = false;
     bool m_initLuaConfig = false;
     bool m_initLuaAssets = false;
     int32_t m_toLoadLuaAssetsCount = 0;

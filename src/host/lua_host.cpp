@@ -54,7 +54,8 @@ void RegisterHostApi(lua::State& state) {
                 const std::string&, const LuaManager::TextList&)>(&LuaManager::GetLocalizedText),
             {"key", "parameters"})
         .Method("GetLuaRequirePathByName", &LuaManager::GetLuaRequirePathByName, {"scriptName"})
-        .Method("OnRetryBtnClick", &LuaManager::OnRetryBtnClick);
+        .Method("OnRetryBtnClick", &LuaManager::OnRetryBtnClick)
+        .Method("RestartGame", &LuaManager::RestartGame);
 
     state.Class<LuaRemoteHelper>("LuaRemoteHelper")
         .Base<engine::Behaviour>()

@@ -9,19 +9,18 @@
 
 namespace player {
 
-namespace {
-
-engine::ContentOptions OptionsFor(const std::string& contentDirectory, bool deterministic) {
+engine::ContentOptions GameSession::OptionsFor(const std::string& contentDirectory,
+                                               bool deterministic) {
     engine::ContentOptions options{contentDirectory};
     if (deterministic)
         options.readerThreads = 0;
     return options;
 }
 
-}  // namespace
-
 GameSession::GameSession(const std::string& contentDirectory, bool deterministic)
-    : m_content(OptionsFor(contentDirectory, deterministic)) {
+    : GameSession(OptionsFor(contentDirectory, deterministic)) {}
+
+GameSession::GameSession(engine::ContentOptions options) : m_content(std::move(options)) {
     LuaManager::SetApiRegistration(&RegisterScriptApi);
     m_content.Initialize();
     m_content.LoadScene(kStartupScene, engine::LoadSceneMode::Single)

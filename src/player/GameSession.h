@@ -20,8 +20,11 @@ public:
     static constexpr const char* kStartupScene = "Assets/Scenes/Init.scene";
 
     // `deterministic`: no reader threads; the player runs the reads between frames
-    // (ContentSystem::RunQueuedReads).
+    // (ContentSystem::RunQueuedReads). `options` says all of it.
     GameSession(const std::string& contentDirectory, bool deterministic);
+    explicit GameSession(engine::ContentOptions options);
+    static engine::ContentOptions OptionsFor(const std::string& contentDirectory,
+                                             bool deterministic);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

@@ -33,6 +33,7 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
         result.error = std::move(message);
         return result;
     };
+    bool contentGiven = false, sourceGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&]() -> const std::string* {
@@ -65,10 +66,23 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
             if (text == nullptr || text->empty())
                 return fail("--data needs a directory");
             result.options.dataDirectory = *text;
+        } else if (argument == "--source") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty())
+                return fail("--source needs a directory");
+            result.options.sourceDirectory = *text;
+            sourceGiven = true;
+        } else if (argument == "--watch") {
+            result.options.watch = true;
         } else {
             return fail("unknown option '" + argument + "'");
         }
+        contentGiven = contentGiven || argument == "--content";
     }
+    if (contentGiven && sourceGiven)
+        return fail("give --content or --source, not both");
+    if (result.options.watch && !sourceGiven)
+        return fail("--watch needs --source");
     if (result.options.frames && result.options.seconds) {
         return fail("give --frames or --seconds, not both");
     }

@@ -14,6 +14,8 @@ struct RunOptions {
     std::string dataDirectory;      // empty: the per-user data directory
     std::string contentDirectory;   // the built-in content
     std::string inputFile;          // pointer input to replay; empty: none
+    std::string sourceDirectory;    // run the game from this source tree, built on the fly
+    bool watch = false;             // rebuild and restart the game when the source changes
     bool android = false;           // start the embedded Java VM with the stand-in Android side
 };
 

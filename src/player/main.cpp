@@ -10,6 +10,7 @@
 #include "player/DataDirectory.h"
 #include "player/GameSession.h"
 #include "player/HeadlessPlayer.h"
+#include "player/LiveReload.h"
 #include "player/QuitWait.h"
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
@@ -37,6 +38,12 @@ constexpr const char* kUsage =
     "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N'); --android\n"
     "      starts a Java VM with the stand-in Android side, whose activity's files\n"
     "      directory is the data directory\n"
+    "  run --source SRC [--watch] [--data DIR] [--frames N | --seconds S] [--fast] ...\n"
+    "      run the game straight from its source tree SRC, built into a directory below\n"
+    "      the user's cache (only what changed), with no content server asked; --watch\n"
+    "      rebuilds it whenever a file below SRC changes and restarts the game on it,\n"
+    "      naming the files that changed; a change that does not build is shown with its\n"
+    "      file and place, and the game goes on as it was\n"
     "  pack SRC OUT\n"
     "      build the content directory OUT from the source tree SRC\n"
     "  api-stubs DIR\n"
@@ -89,9 +96,25 @@ int Run(const std::vector<std::string>& arguments) {
         return 1;
     engine::World world(config);
     RegisterGameContentTypes();
+    engine::ContentOptions content =
+        player::GameSession::OptionsFor(options.contentDirectory, options.fast);
+    std::optional<player::LiveReload> reload;
+    if (!options.sourceDirectory.empty()) {
+        auto packed = player::LiveReload::DefaultPackDirectory(options.sourceDirectory);
+        reload.emplace(options.sourceDirectory, packed);
+        if (!reload->Pack())
+            return 1;
+        content.builtinDirectory = packed.string();
+        // The source is all there is: no server's catalog, and no catalog kept from one by
+        // an earlier run, may stand in for what is being edited.
+        content.remoteUpdates = false;
+        content.cacheDirectory = packed.string() + "-downloads";
+    }
     int frames = 0;
     {
-        player::GameSession session(options.contentDirectory, options.fast);
+        player::GameSession session(content);
+        if (reload && options.watch && !reload->Watch())
+            return 1;
         frames = player::RunFrames(
             options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
         world.Shutdown();

@@ -315,6 +315,19 @@ TEST_F(LuaManagerTest, TeardownDisposesEveryLuaComponentBeforeLuaDestroy) {
     EXPECT_EQ(CountLog(LogType::Error, "still alive"), 0);
 }
 
+// A script that destroys the host at once ends its own state from inside a call into it: the
+// state outlives that call and goes at the start of the next frame.
+TEST_F(LuaManagerTest, AHostDestroyedFromInsideItsScriptsEndsTheirStateAfterTheCall) {
+    ASSERT_TRUE(Start(kRecordingEntry));
+    engine::Ref<LuaManager> ended(host);
+    host = nullptr;
+    auto ran = ended->luaState()->Run("Object.DestroyImmediate(LuaManager.Instance.gameObject)");
+    EXPECT_TRUE(ran.ok);
+    EXPECT_FALSE(ended);
+    StepFrames(1);
+    EXPECT_EQ(CountLog(LogType::Error), 0);
+}
+
 TEST(PathHelperTest, WritablePathEndsWithExactlyOneSlash) {
     engine::Log::SetConsoleEnabled(false);
     engine::World world;

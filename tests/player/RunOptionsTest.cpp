@@ -31,6 +31,9 @@ const Case kCases[] = {
     {"NegativeSeconds", {"--seconds", "-1"}, "--seconds needs"},
     {"Both", {"--frames", "1", "--seconds", "1"}, "not both"},
     {"Unknown", {"--fly"}, "unknown option '--fly'"},
+    {"SourceWatched", {"--source", "game", "--watch"}, ""},
+    {"WatchWithoutSource", {"--watch"}, "--watch needs --source"},
+    {"SourceAndContent", {"--source", "game", "--content", "out"}, "not both"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunOptionsTest, ::testing::ValuesIn(kCases),

@@ -178,6 +178,9 @@ TEST_F(PackTest, ABrokenSourceStopsTheBuildWithTheFileAndTheReason) {
         {"Assets/Audio/bad.wav", "RIFF", "not a RIFF/WAVE file"},
         {"Assets/Misc/thing.exe", "MZ", "no asset type for files ending in '.exe'"},
         {"Lua/readme.txt", "hi", "only .lua scripts belong under Lua/"},
+        {"Lua/UI/Broken.lua", "local x = 1\nif x then\n  x = = 2\nend\n",
+         "Broken.lua:3: unexpected symbol near '='"},
+        {"Assets/Scripts/Entry.lua.txt", "function Awake(\n", "Entry.lua.txt:2:"},
         {"labels.json", R"({"labels": {"Assets/": "Lua"}})", "labels.json"},
     };
     ASSERT_TRUE(tools::PackContent(source, out).ok);

@@ -7,8 +7,10 @@
 #include "engine/assets/SpriteAtlas.h"
 
 #include <fmt/format.h>
+
 #include <rapidjson/error/en.h>
 #include <stb/stb_image.h>
+#include <algorithm>
 
 #include <climits>
 
@@ -30,7 +32,11 @@ bool ReadPngSize(std::string_view bytes, int& width, int& height) {
 bool ParseJson(std::string_view text, rapidjson::Document& document, std::string& error) {
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError()) {
-        error = fmt::format("invalid JSON at offset {}: {}", document.GetErrorOffset(),
+        // The line too, so an author finds the place in the file.
+        size_t offset = std::min(document.GetErrorOffset(), text.size());
+        auto line =
+            1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n');
+        error = fmt::format("invalid JSON at line {} (offset {}): {}", line, offset,
                             rapidjson::GetParseError_En(document.GetParseError()));
         return false;
     }

@@ -18,39 +18,49 @@
 
 namespace engine {
 
-namespace {
-
-std::string CacheKeyOf(std::string_view guid, bool sprite) {
-    std::string key(guid);
+// An asset is what its file holds: a file changed under the same guid (a newer catalog, a
+// rebuilt content directory) is another asset, never the one loaded before.
+std::string ContentSystem::State::CacheKeyOf(const CatalogEntry& entry, bool sprite) {
+    std::string key = fmt::format("{}@{}", entry.guid, entry.sha256);
     if (sprite)
         key += "#sprite";
     return key;
 }
-
-}  // namespace
 
 Object* ContentSystem::State::LoadedObject(const std::string& cacheKey) const {
     auto it = loaded.find(cacheKey);
     return it == loaded.end() ? nullptr : it->second.object.get();
 }
 
-Sprite* ContentSystem::State::SpriteOf(const std::string& guid, Texture2D* texture) {
-    std::string key = CacheKeyOf(guid, true);
+Object* ContentSystem::State::Store(const std::string& cacheKey, Loaded slot) {
+    Object* object = slot.object.get();
+    if (object != nullptr)
+        slot.ownRefs = RefsTo(*object);
+    loaded[cacheKey] = std::move(slot);
+    return object;
+}
+
+Sprite* ContentSystem::State::SpriteOf(const std::shared_ptr<const ContentCatalog>& catalog,
+                                       const CatalogEntry& entry, Texture2D* texture) {
+    std::string key = CacheKeyOf(entry, true);
     if (auto* sprite = dynamic_cast<Sprite*>(LoadedObject(key)))
         return sprite;
     auto sprite = std::make_unique<Sprite>(
         texture->name(), texture,
         Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())));
-    Sprite* raw = sprite.get();
-    loaded[key] = Loaded{std::move(sprite), Ref<Object>(raw)};
-    return raw;
+    Loaded slot;
+    slot.object = sprite.get();
+    slot.owned = std::move(sprite);
+    slot.catalog = catalog;
+    slot.entry = entry.index;
+    return static_cast<Sprite*>(Store(key, std::move(slot)));
 }
 
 Operation<ObjectOutcome> ContentSystem::State::Request(
     const std::shared_ptr<const ContentCatalog>& catalog, uint32_t index, bool sprite,
     int priority) {
     const CatalogEntry& entry = catalog->entry(index);
-    std::string cacheKey = CacheKeyOf(entry.guid, sprite);
+    std::string cacheKey = CacheKeyOf(entry, sprite);
 
     if (Object* object = LoadedObject(cacheKey)) {
         Operation<ObjectOutcome> done;
@@ -152,17 +162,19 @@ void ContentSystem::State::Finish(const std::shared_ptr<Pending>& load) {
     if (failure.empty()) {
         try {
             if (load->sprite) {
-                auto* texture = dynamic_cast<Texture2D*>(LoadedObject(std::string(entry.guid)));
+                auto* texture = dynamic_cast<Texture2D*>(LoadedObject(CacheKeyOf(entry, false)));
                 if (texture == nullptr)
                     throw ContentError("its texture is no longer loaded");
-                object = SpriteOf(std::string(entry.guid), texture);
+                object = SpriteOf(load->catalog, entry, texture);
             } else {
                 Loaded slot;
                 slot.owned = Build(*load, slot);
                 if (slot.owned)
                     slot.object = slot.owned.get();
-                object = slot.object.get();
-                loaded[load->cacheKey] = std::move(slot);
+                slot.catalog = load->catalog;
+                slot.entry = load->entry;
+                slot.bytes = entry.size;
+                object = Store(load->cacheKey, std::move(slot));
             }
         } catch (const std::exception& e) {
             failure = e.what();
@@ -201,7 +213,7 @@ std::unique_ptr<Object> ContentSystem::State::Build(Pending& load, Loaded& slot)
                 std::move(name), std::string(entry.key),
                 std::shared_ptr<const rapidjson::Document>(std::move(file.json)));
         case AssetType::Prefab: {
-            RuntimeReadContext context(*this, *load.catalog, entry);
+            RuntimeReadContext context(*this, load.catalog, entry);
             TemplateBuilder::Options options;
             options.rootName = name;
             options.singleRoot = true;
@@ -211,7 +223,7 @@ std::unique_ptr<Object> ContentSystem::State::Build(Pending& load, Loaded& slot)
             return nullptr;
         }
         default: {
-            RuntimeReadContext context(*this, *load.catalog, entry);
+            RuntimeReadContext context(*this, load.catalog, entry);
             return ReadJsonAsset(entry.type, *file.json, context, std::move(name));
         }
     }
@@ -219,11 +231,11 @@ std::unique_ptr<Object> ContentSystem::State::Build(Pending& load, Loaded& slot)
 
 Object* RuntimeReadContext::Asset(const AssetToken& token, const AssetRequest& request) {
     const CatalogEntry* target =
-        token.key.empty() ? m_catalog.FindGuid(token.guid) : m_catalog.FindKey(token.key);
+        token.key.empty() ? m_catalog->FindGuid(token.guid) : m_catalog->FindKey(token.key);
     if (target == nullptr)
         Fail(fmt::format("refers to {}, which is not in the catalog", token.Describe()));
     bool listed = false;
-    for (uint32_t dep : m_catalog.DependenciesOf(m_entry))
+    for (uint32_t dep : m_catalog->DependenciesOf(m_entry))
         listed = listed || dep == target->index;
     if (!listed)
         Fail(
@@ -233,12 +245,11 @@ Object* RuntimeReadContext::Asset(const AssetToken& token, const AssetRequest& r
     if (!request.Accepts(target->type))
         Fail(fmt::format("'{}' is a {}, not a {}", target->key, AssetTypeName(target->type),
                          request.className));
-    std::string guid(target->guid);
-    Object* object = m_state.LoadedObject(guid);
+    Object* object = m_state.LoadedObject(ContentSystem::State::CacheKeyOf(*target, false));
     if (object == nullptr)
         Fail(fmt::format("'{}' is not loaded", target->key));
     if (request.sprite)
-        return m_state.SpriteOf(guid, dynamic_cast<Texture2D*>(object));
+        return m_state.SpriteOf(m_catalog, *target, dynamic_cast<Texture2D*>(object));
     return object;
 }
 
@@ -252,7 +263,7 @@ std::string RuntimeReadContext::ContentGuid(const AssetToken& token) {
             Fail("a guid is 32 lowercase hexadecimal digits");
         return std::string(token.guid);
     }
-    const CatalogEntry* target = m_catalog.FindKey(token.key);
+    const CatalogEntry* target = m_catalog->FindKey(token.key);
     if (target == nullptr)
         Fail(fmt::format("refers to '{}', which is not in the catalog", token.key));
     return std::string(target->guid);

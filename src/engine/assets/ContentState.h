@@ -31,6 +31,17 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
     struct Loaded {
         std::unique_ptr<Object> owned;  // null for templates: the template store owns them
         Ref<Object> object;
+        std::shared_ptr<const ContentCatalog> catalog;  // the one it was loaded from
+        uint32_t entry = 0;
+        uint64_t bytes = 0;  // its file's size; 0 for a sprite, which shares its texture's file
+        // The Refs naming it (and what it owns, an atlas its sprites) once it was in place: the
+        // slot's own and, for a template, those inside it. Any more are holders.
+        uint32_t ownRefs = 0;
+    };
+    // An instance Instantiate made; while it lives, it holds the template it was copied from.
+    struct Instance {
+        Ref<GameObject> object;
+        Ref<GameObject> from;
     };
     // A scene handed to the scene manager, waiting for its factory call.
     struct SceneBuild {
@@ -52,6 +63,10 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
                                                 std::optional<AssetType> type) const;
     bool BuildScene(const std::string& name, Scene& scene);
     void DestroyAssets();
+    // Releases the loaded assets nobody holds (ContentRelease.cpp); returns how many went.
+    int ReleaseUnused();
+    // Opens the catalogs on a reader thread and puts them in use (ContentSystem.cpp).
+    Operation<ContentOutcome<bool>> Open();
 
     // --- update (ContentUpdate.cpp)
     const ContentCatalog& newest() const { return pendingCatalog ? *pendingCatalog : *catalog; }
@@ -68,14 +83,21 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
     void Finish(const std::shared_ptr<Pending>& pending);
     std::unique_ptr<Object> Build(Pending& pending, Loaded& slot);
     Object* LoadedObject(const std::string& cacheKey) const;
+    // Puts a loaded asset in place under its cache key.
+    Object* Store(const std::string& cacheKey, Loaded slot);
+    static std::string CacheKeyOf(const CatalogEntry& entry, bool sprite);
+    // The Refs that name a loaded asset or an object it owns (ContentRelease.cpp).
+    static uint32_t RefsTo(const Object& asset);
     void SubmitRead(std::string_view key, int priority, std::function<void()> read);
-    Sprite* SpriteOf(const std::string& guid, Texture2D* texture);
+    Sprite* SpriteOf(const std::shared_ptr<const ContentCatalog>& catalog,
+                     const CatalogEntry& entry, Texture2D* texture);
 
     ContentOptions options;
     std::unique_ptr<FileReaderPool> readers;
     std::function<bool(std::string_view key)> holdReads;
     std::vector<std::pair<int, std::function<void()>>> heldReads;  // priority, read
     std::optional<Operation<ContentOutcome<bool>>> init;
+    int openings = 0;  // Open calls so far: only the latest one's catalogs are put in use
     bool initialized = false;
     std::string initError;
     // The catalog every load reads. Every file it names is here, unless one was lost since (a
@@ -89,7 +111,7 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
 
     std::unordered_map<std::string, Loaded> loaded;
     std::unordered_map<std::string, std::shared_ptr<Pending>> pending;
-    std::vector<Ref<GameObject>> instances;
+    std::vector<Instance> instances;
     std::unordered_map<std::string, std::deque<std::shared_ptr<SceneBuild>>> scenesToBuild;
     // Members of templates, scenes and tables this host does not know, warned about once.
     UnknownMembers unknownMembers;
@@ -100,9 +122,12 @@ struct ContentSystem::State : std::enable_shared_from_this<State> {
 // know comes from content made for a newer one.
 class RuntimeReadContext final : public ReadContext {
 public:
-    RuntimeReadContext(ContentSystem::State& state, const ContentCatalog& catalog,
+    RuntimeReadContext(ContentSystem::State& state, std::shared_ptr<const ContentCatalog> catalog,
                        const CatalogEntry& entry)
-        : ReadContext(&state.unknownMembers), m_state(state), m_catalog(catalog), m_entry(entry) {}
+        : ReadContext(&state.unknownMembers),
+          m_state(state),
+          m_catalog(std::move(catalog)),
+          m_entry(entry) {}
 
     Object* Asset(const AssetToken& token, const AssetRequest& request) override;
     std::string ContentGuid(const AssetToken& token) override;
@@ -110,7 +135,7 @@ public:
 
 private:
     ContentSystem::State& m_state;
-    const ContentCatalog& m_catalog;
+    std::shared_ptr<const ContentCatalog> m_catalog;
     const CatalogEntry& m_entry;
 };
 

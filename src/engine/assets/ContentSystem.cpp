@@ -124,7 +124,7 @@ bool ContentSystem::State::BuildScene(const std::string& name, Scene& scene) {
         return false;
     }
     const CatalogEntry& entry = build->catalog->entry(build->entry);
-    RuntimeReadContext context(*this, *build->catalog, entry);
+    RuntimeReadContext context(*this, build->catalog, entry);
     try {
         TemplateBuilder::Build(asset->document(), scene, context, {});
     } catch (const std::exception& e) {
@@ -204,38 +204,51 @@ struct OpenedCatalogs {
 }  // namespace
 
 ContentHandle<bool> ContentSystem::Initialize() {
+    if (!m_state->init)
+        m_state->init = m_state->Open();
+    return ContentHandle<bool>(*m_state->init);
+}
+
+ContentHandle<bool> ContentSystem::Reopen() {
     State& state = *m_state;
-    if (state.init)
-        return ContentHandle<bool>(*state.init);
-    state.init.emplace();
-    std::weak_ptr<State> weak = m_state;
-    std::string builtinDirectory = state.options.builtinDirectory;
-    std::string cacheDirectory = state.options.cacheDirectory;
-    state.readers->Submit(1000, [weak, builtinDirectory, cacheDirectory] {
+    if (!state.init)
+        return Initialize();
+    state.initialized = false;
+    state.init = state.Open();
+    return ContentHandle<bool>(*state.init);
+}
+
+Operation<ContentOutcome<bool>> ContentSystem::State::Open() {
+    Operation<ContentOutcome<bool>> done;
+    std::weak_ptr<State> weak = weak_from_this();
+    int opening = ++openings;
+    readers->Submit(1000, [weak, done, opening, builtinDirectory = options.builtinDirectory,
+                           cacheDirectory = options.cacheDirectory] {
         auto opened = std::make_shared<OpenedCatalogs>(builtinDirectory, cacheDirectory);
-        MainThread::Post([weak, opened] {
+        MainThread::Post([weak, done, opening, opened] {
             auto state = weak.lock();
-            if (!state)
+            // A later opening replaced this one; it reads the files again.
+            if (!state || state->openings != opening)
                 return;
             if (!opened->builtin) {
                 state->initError = opened->error;
                 Log::Error("Content: couldn't open the built-in catalog: {}", opened->error);
-                state->init->CompleteNow(ContentOutcome<bool>::Failure(opened->error));
+                done.CompleteNow(ContentOutcome<bool>::Failure(opened->error));
                 return;
             }
             state->builtin = opened->builtin;
             state->catalog = opened->kept ? opened->kept : opened->builtin;
             state->pendingCatalog = opened->pending;
             // A pending catalog whose last file came just before the end of the last run.
-            state->PromoteIfComplete([weak] {
+            state->PromoteIfComplete([weak, done] {
                 if (auto state = weak.lock()) {
                     state->initialized = true;
-                    state->init->CompleteNow(ContentOutcome<bool>::Success(true));
+                    done.CompleteNow(ContentOutcome<bool>::Success(true));
                 }
             });
         });
     });
-    return ContentHandle<bool>(*state.init);
+    return done;
 }
 
 bool ContentSystem::isInitialized() const {
@@ -390,8 +403,9 @@ ContentHandle<Ref<GameObject>> ContentSystem::Instantiate(Address address, const
                 done.CompleteNow(Outcome::Failure(e.what()));
                 return;
             }
-            std::erase_if(state->instances, [](const Ref<GameObject>& ref) { return !ref; });
-            state->instances.emplace_back(copy);
+            std::erase_if(state->instances,
+                          [](const State::Instance& instance) { return !instance.object; });
+            state->instances.push_back({Ref<GameObject>(copy), Ref<GameObject>(original)});
             done.CompleteNow(Outcome::Success(Ref<GameObject>(copy)));
         });
     return ContentHandle<Ref<GameObject>>(done);
@@ -400,7 +414,7 @@ ContentHandle<Ref<GameObject>> ContentSystem::Instantiate(Address address, const
 bool ContentSystem::ReleaseInstance(GameObject* instance) {
     auto& instances = m_state->instances;
     auto it = std::find_if(instances.begin(), instances.end(),
-                           [instance](const Ref<GameObject>& ref) { return ref == instance; });
+                           [instance](const auto& made) { return made.object == instance; });
     if (instance == nullptr || it == instances.end())
         return false;
     instances.erase(it);
@@ -410,8 +424,8 @@ bool ContentSystem::ReleaseInstance(GameObject* instance) {
 
 int ContentSystem::instanceCount() const {
     int count = 0;
-    for (const auto& ref : m_state->instances)
-        count += ref ? 1 : 0;
+    for (const auto& made : m_state->instances)
+        count += made.object ? 1 : 0;
     return count;
 }
 
@@ -506,11 +520,22 @@ void ContentSystem::ReleaseAllAssets() {
     m_state->DestroyAssets();
 }
 
+int ContentSystem::UnloadUnusedAssets() {
+    return m_state->ReleaseUnused();
+}
+
 int ContentSystem::loadedAssetCount() const {
     int count = 0;
     for (const auto& [key, slot] : m_state->loaded)
         count += slot.object ? 1 : 0;
     return count;
+}
+
+uint64_t ContentSystem::loadedAssetBytes() const {
+    uint64_t bytes = 0;
+    for (const auto& [key, slot] : m_state->loaded)
+        bytes += slot.object ? slot.bytes : 0;
+    return bytes;
 }
 
 void ContentSystem::HoldReads(std::function<bool(std::string_view key)> held) {

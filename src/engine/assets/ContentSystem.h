@@ -36,6 +36,9 @@ struct ContentOptions {
     // The content server: <remoteUrl>/catalog.json, /catalog.hash and /<file> for every file.
     // Empty: the setting "hosts.content".
     std::string remoteUrl;
+    // False: no content server is asked, and the update check finds nothing; the built-in
+    // content is all there is (a game run from its source tree, rebuilt as it is edited).
+    bool remoteUpdates = true;
 };
 
 // The content system: assets by key, label or content reference, from the catalog in use.
@@ -43,8 +46,8 @@ struct ContentOptions {
 // - Every operation is asynchronous and completes on the main thread in a later frame; files
 //   are read, checked against the catalog's size and SHA-256 and decoded on reader threads.
 // - Loaded assets stay loaded (one object per asset, shared by every load) until
-//   ReleaseAllAssets or the system's end. Assets are engine objects: Refs to them read null
-//   once they are gone.
+//   UnloadUnusedAssets finds them unheld, ReleaseAllAssets or the system's end. Assets are
+//   engine objects: Refs to them read null once they are gone.
 // - Templates load into the template store, where they stay dormant; Instantiate copies them.
 // - A failed load logs one error line naming the key and the reason and completes Failed.
 //
@@ -64,6 +67,10 @@ public:
     // they have all come). Loads asked for before it completes wait for it. Calling it again
     // returns the same operation.
     ContentHandle<bool> Initialize();
+    // Opens the catalogs again as they are on disk now (a content directory rebuilt while the
+    // game runs). Loads asked for before it completes wait for it; assets already loaded stay,
+    // and a later load of an asset whose file changed loads the new file.
+    ContentHandle<bool> Reopen();
     bool isInitialized() const;
 
     // The catalog in use, and the built-in one.
@@ -154,7 +161,14 @@ public:
 
     // Destroys every loaded asset and template (instances already made stay).
     void ReleaseAllAssets();
+    // Destroys every loaded asset that nobody holds, and returns how many went. The holders of
+    // an asset are the Refs to it (a handle's result, a component's field, a script's value, a
+    // sprite's texture, a template's members), the live instances of a template, a loaded asset
+    // that depends on it and the loads and scene builds under way that will read it.
+    int UnloadUnusedAssets();
     int loadedAssetCount() const;
+    // The file bytes of the assets loaded now: what a leak of assets shows in.
+    uint64_t loadedAssetBytes() const;
 
     // Keeps the file reads of the assets whose key `held` accepts from starting until
     // ReleaseHeldReads, so that tests can make side-by-side loads finish in a chosen order.

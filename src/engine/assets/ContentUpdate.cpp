@@ -569,6 +569,10 @@ ContentHandle<std::vector<std::string>> ContentSystem::CheckForCatalogUpdates() 
     if (!m_state->init)
         return FailLater<Ids>("catalog updates checked for before Initialize");
     Operation<ContentOutcome<Ids>> done;
+    if (!m_state->options.remoteUpdates) {
+        done.Complete(ContentOutcome<Ids>::Success({}));  // in the next frame, as always
+        return ContentHandle<Ids>(done);
+    }
     AfterServerHash(
         m_state, Update::Of(*this).weak_from_this(), remoteUrl(), done,
         [done](State& state, Update&, const std::string& hash, const std::string& error) {

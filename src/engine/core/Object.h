@@ -27,6 +27,8 @@ public:
     static void Destroy(Object* object);
     static void DestroyImmediate(Object* object);
     bool IsDestroyRequested() const { return m_destroyRequested; }
+    // How many Refs name this object now: what the content system counts holders with.
+    uint32_t refCount() const { return m_anchor->refs - 1; }
 
     // The first active scene object with this name, or null.
     static GameObject* Find(const std::string& name);

@@ -116,6 +116,8 @@ public:
     void CollectGarbage();
     // Host references waiting for the next Tick.
     size_t pendingReleases() const;
+    // True while a call from the host into Lua is under way: the state may not go now.
+    bool calling() const { return m_core->link->callDepth > 0; }
 
     // Nil, or a host object whose engine object has been destroyed.
     static bool IsNull(const Ref& value);
