@@ -181,7 +181,8 @@ TEST_F(CDNLoaderTest, LoadsInFlightEndHarmlesslyWhenTheLoaderOrTheWorldGoes) {
     Write(PathOf("text.txt"), "t");
     SpriteLoad sprite;
     loader().LoadSprite(PathOf("pic.png"), sprite.callback());
-    engine::Object::Destroy(loader().gameObject());
+    // Gone at once: a completion the worker had already posted must not reach it either.
+    engine::Object::DestroyImmediate(loader().gameObject());
     // The text is read after the picture, on the same thread.
     EXPECT_EQ(LoadText(PathOf("text.txt")), "t");
     StepFrames(2);
