@@ -3,6 +3,7 @@
 
 #include "components/lua_components.h"
 #include "content/lua_content.h"
+#include "diagnostics/lua_debugtool.h"
 #include "engine/assets/lua_assets.h"
 #include "engine/core/lua_core.h"
 #include "engine/lua/JsonModule.h"
@@ -79,6 +80,7 @@ void RegisterScriptApi(lua::State& state) {
     RegisterComponentsApi(state);
     RegisterContentApi(state);
     RegisterStorageApi(state);
+    RegisterDebugToolApi(state);
     RegisterHostApi(state);
     lua::RegisterJsonModule(state);
 }

@@ -14,6 +14,7 @@ struct RunOptions {
     std::string dataDirectory;      // empty: the per-user data directory
     std::string contentDirectory;   // the built-in content
     std::string inputFile;          // pointer input to replay; empty: none
+    std::optional<int> debugPort;   // serve the debug adapter on this loopback port (0: any)
 };
 
 // Parses the arguments after "run". Returns an error message instead when they are wrong.

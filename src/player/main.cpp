@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#ifdef VESK_DEBUG_ADAPTER
+#include "engine/debug/DebugServer.h"
+#endif
 #include "engine/lua/ApiStubs.h"
 #include "engine/lua/State.h"
 #include "engine/platform/Paths.h"
@@ -12,9 +15,14 @@
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,12 +40,45 @@ constexpr const char* kUsage =
     "      content read between frames, so frame N is the same on every run; --input\n"
     "      replays the pointer input of FILE (lines '<seconds> press|move|release X Y\n"
     "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N')\n"
+    "      --debug PORT serves the scripts' debug adapter on 127.0.0.1:PORT (0: any free\n"
+    "      port) and waits for an editor to attach with the token it prints\n"
     "  pack SRC OUT\n"
     "      build the content directory OUT from the source tree SRC\n"
     "  api-stubs DIR\n"
     "      write Lua language-server annotations of the script API into DIR\n"
     "  --help\n"
     "      show this text\n";
+
+#ifdef VESK_DEBUG_ADAPTER
+// A fresh secret per run: whoever attaches can run any Lua, so only the one who can read this
+// terminal may.
+std::string NewDebugToken() {
+    std::random_device random;
+    std::string token;
+    for (int i = 0; i < 4; ++i)
+        token += fmt::format("{:08x}", random());
+    return token;
+}
+
+// Listens, prints where and with what token to attach (on the terminal only: never into the
+// log, which is uploaded), and waits for the editor.
+std::unique_ptr<engine::debug::DebugServer> StartDebugServer(int port) {
+    auto limit = engine::Settings::Instance().GetInt("debug.maxMessageBytes");
+    auto server =
+        std::make_unique<engine::debug::DebugServer>(NewDebugToken(), static_cast<size_t>(limit));
+    std::string error;
+    if (!server->Start(port, error)) {
+        std::fprintf(stderr, "veskhost run: --debug: cannot listen on port %d: %s\n", port,
+                     error.c_str());
+        return nullptr;
+    }
+    std::printf("debug adapter listening on 127.0.0.1:%d token %s\n", server->port(),
+                server->token().c_str());
+    std::fflush(stdout);
+    server->WaitForClient();
+    return server;
+}
+#endif
 
 int Run(const std::vector<std::string>& arguments) {
     auto parsed = player::ParseRunOptions(arguments, VESK_DEMO_CONTENT);
@@ -68,11 +109,32 @@ int Run(const std::vector<std::string>& arguments) {
     }
     engine::World world(config);
     RegisterGameContentTypes();
+    std::function<void()> poll;
+#ifdef VESK_DEBUG_ADAPTER
+    std::unique_ptr<engine::debug::DebugServer> debugServer;
+    if (options.debugPort) {
+        debugServer = StartDebugServer(*options.debugPort);
+        if (!debugServer)
+            return 1;
+        poll = [&debugServer] { debugServer->Poll(); };
+    }
+#else
+    if (options.debugPort) {
+        std::fprintf(stderr, "veskhost run: --debug: this build has no debug adapter\n");
+        return 2;
+    }
+#endif
     int frames = 0;
     {
         player::GameSession session(options.contentDirectory, options.fast);
         frames = player::RunFrames(
-            options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
+            options,
+            [&session, &poll] {
+                if (poll)
+                    poll();
+                return session.ok();
+            },
+            replay ? &*replay : nullptr);
         world.Shutdown();
     }
     engine::Log::Info("stopped after {} frames", frames);
