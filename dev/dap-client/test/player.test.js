@@ -80,7 +80,10 @@ describe('veskhost run --debug', function () {
 
   after(async function () {
     if (client) client.stopAdapter();
-    if (run && run.child.exitCode === null) run.child.kill();
+    if (run && run.child.exitCode === null) {
+      console.log(`the player did not end; its output:\n${run.output()}`);
+      run.child.kill();
+    }
   });
 
   it('refuses a client without the run\'s token and drops it', async function () {
@@ -167,7 +170,7 @@ describe('veskhost run --debug', function () {
   });
 
   it('sends the engine log as output, and lets the game finish on disconnect', async function () {
-    await client.continueRequest({ threadId: 1 });
+    // Still stopped at the error: leaving resumes the game, which then runs to its end.
     await client.disconnectRequest({});
     client.stopAdapter();
     client = null;
