@@ -1,44 +1,18 @@
 // The adapter's transport on loopback: framed messages in pieces or together, and a client
 // that announces more than the bound is dropped before anything is read into memory.
 #include "engine/debug/DapChannel.h"
+#include "support/LoopbackClient.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
 namespace {
 
 using engine::debug::DapChannel;
+using Client = testing_support::LoopbackClient;
 
 constexpr int kWaitMs = 5000;  // only a fault waits this long
-
-class Client {
-public:
-    explicit Client(int port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        EXPECT_EQ(::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-    ~Client() { ::close(m_fd); }
-    void Write(const std::string& bytes) {
-        EXPECT_EQ(::send(m_fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    }
-    std::string Read() {
-        char buffer[256];
-        ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
-        return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
-    }
-
-private:
-    int m_fd;
-};
 
 TEST(DapChannelTest, FramedMessagesArriveWholeAndAnswersGoBackFramed) {
     DapChannel channel(1024);
