@@ -27,7 +27,7 @@ function lineOf(marker) {
 function startPlayer() {
   const child = childProcess.spawn(player, [
     'run', '--content', process.env.VESK_DEBUG_CONTENT, '--data', process.env.VESK_DEBUG_DATA,
-    '--fast', '--frames', '2000', '--debug', '0',
+    '--fast', '--frames', '1000000', '--debug', '0',
   ]);
   let output = '';
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
@@ -169,8 +169,21 @@ describe('veskhost run --debug', function () {
     assert.strictEqual(first.line, lineOf('error'));
   });
 
+  it('pauses the running game, and evaluates in its globals', async function () {
+    await client.continueRequest({ threadId: 1 });
+    const paused = client.waitForEvent('stopped');
+    await client.send('pause', { threadId: 1 });
+    assert.strictEqual((await paused).body.reason, 'pause');
+    const trace = await client.stackTraceRequest({ threadId: 1 });
+    assert.strictEqual(trace.body.stackFrames[0].source.name, 'LuaEntry.lua');
+    const frame = await client.evaluateRequest({ expression: 'frame', frameId: trace.body.stackFrames[0].id });
+    assert.ok(Number(frame.body.result) > 5, frame.body.result);
+    // The fixture quits once this global is set.
+    await client.evaluateRequest({ expression: 'finish = true', frameId: trace.body.stackFrames[0].id });
+  });
+
   it('sends the engine log as output, and lets the game finish on disconnect', async function () {
-    // Still stopped at the error: leaving resumes the game, which then runs to its end.
+    // Still paused: leaving resumes the game, which then runs to its end.
     await client.disconnectRequest({});
     client.stopAdapter();
     client = null;
