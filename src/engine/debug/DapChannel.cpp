@@ -1,5 +1,7 @@
 #include "engine/debug/DapChannel.h"
 
+#include "engine/debug/DapFrame.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,9 +16,7 @@ namespace engine::debug {
 
 namespace {
 
-constexpr size_t kMaxHeaderBytes = 1024;
 constexpr int kSendTimeoutSeconds = 5;
-constexpr std::string_view kLengthField = "Content-Length:";
 
 bool WaitReadable(int fd, int timeoutMs) {
     pollfd entry{fd, POLLIN, 0};
@@ -95,44 +95,17 @@ std::optional<std::string> DapChannel::Receive(int timeoutMs) {
 }
 
 std::optional<std::string> DapChannel::TakeMessage() {
-    size_t end = m_buffer.find("\r\n\r\n");
-    if (end == std::string::npos) {
-        if (m_buffer.size() > kMaxHeaderBytes)
+    std::string body;
+    switch (TakeFrame(m_buffer, m_maxMessageBytes, body)) {
+        case FrameResult::Message:
+            return body;
+        case FrameResult::Bad:
             Drop();
-        return std::nullopt;
+            return std::nullopt;
+        case FrameResult::Incomplete:
+            return std::nullopt;
     }
-    size_t length = 0;
-    bool found = false;
-    std::string_view header(m_buffer.data(), end);
-    while (!header.empty()) {
-        size_t lineEnd = header.find("\r\n");
-        std::string_view line = header.substr(0, lineEnd);
-        header =
-            lineEnd == std::string_view::npos ? std::string_view() : header.substr(lineEnd + 2);
-        if (!line.starts_with(kLengthField))
-            continue;
-        line.remove_prefix(kLengthField.size());
-        while (!line.empty() && line.front() == ' ')
-            line.remove_prefix(1);
-        found = !line.empty();
-        length = 0;
-        for (char c : line) {
-            if (c < '0' || c > '9' || length > m_maxMessageBytes) {
-                found = false;
-                break;
-            }
-            length = length * 10 + static_cast<size_t>(c - '0');
-        }
-    }
-    if (!found || length > m_maxMessageBytes) {
-        Drop();
-        return std::nullopt;
-    }
-    if (m_buffer.size() < end + 4 + length)
-        return std::nullopt;
-    std::string body = m_buffer.substr(end + 4, length);
-    m_buffer.erase(0, end + 4 + length);
-    return body;
+    return std::nullopt;
 }
 
 void DapChannel::Send(const std::string& body) {
