@@ -177,7 +177,7 @@ describe('veskhost run --debug', function () {
     const trace = await client.stackTraceRequest({ threadId: 1 });
     assert.strictEqual(trace.body.stackFrames[0].source.name, 'LuaEntry.lua');
     const frame = await client.evaluateRequest({ expression: 'frame', frameId: trace.body.stackFrames[0].id });
-    assert.ok(Number(frame.body.result) > 5, frame.body.result);
+    assert.ok(Number(frame.body.result) >= 5, frame.body.result);  // a fixed step may come first
     // The fixture quits once this global is set.
     await client.evaluateRequest({ expression: 'finish = true', frameId: trace.body.stackFrames[0].id });
   });
