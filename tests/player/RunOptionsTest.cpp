@@ -31,18 +31,23 @@ const Case kCases[] = {
     {"NegativeSeconds", {"--seconds", "-1"}, "--seconds needs"},
     {"Both", {"--frames", "1", "--seconds", "1"}, "not both"},
     {"Unknown", {"--fly"}, "unknown option '--fly'"},
+    {"DebugAnyPort", {"--debug", "0"}, ""},
+    {"DebugPortTooHigh", {"--debug", "65536"}, "--debug needs a port"},
+    {"DebugWithoutPort", {"--debug"}, "--debug needs a port"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunOptionsTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunOptions, ValuesLandInTheirFields) {
-    auto parsed = player::ParseRunOptions({"--frames", "7", "--fast", "--data", "d"});
+    auto parsed =
+        player::ParseRunOptions({"--frames", "7", "--fast", "--data", "d", "--debug", "4711"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.frames, 7);
     EXPECT_FALSE(parsed.options.seconds);
     EXPECT_TRUE(parsed.options.fast);
     EXPECT_EQ(parsed.options.dataDirectory, "d");
+    EXPECT_EQ(parsed.options.debugPort, 4711);
 }
 
 }  // namespace
