@@ -87,6 +87,12 @@ int Run(const std::vector<std::string>& arguments) {
         return 2;
     }
     const auto& options = parsed.options;
+#ifndef VESK_DEBUG_ADAPTER
+    if (options.debugPort) {
+        std::fprintf(stderr, "veskhost run: --debug: this build has no debug adapter\n");
+        return 2;
+    }
+#endif
     std::optional<player::InputReplay> replay;
     if (!options.inputFile.empty()) {
         std::string error;
@@ -117,11 +123,6 @@ int Run(const std::vector<std::string>& arguments) {
         if (!debugServer)
             return 1;
         poll = [&debugServer] { debugServer->Poll(); };
-    }
-#else
-    if (options.debugPort) {
-        std::fprintf(stderr, "veskhost run: --debug: this build has no debug adapter\n");
-        return 2;
     }
 #endif
     int frames = 0;
