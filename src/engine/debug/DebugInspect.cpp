@@ -68,11 +68,8 @@ lua_State* DebugServer::InspectedThread() const {
 }
 
 std::string DebugServer::PathOfSource(const char* source) const {
-    std::string_view chunk = ChunkOfSource(source);
-    auto known = m_clientPaths.find(std::string(chunk));
-    if (known != m_clientPaths.end())
-        return known->second;
-    return PathOfModule(source, m_sourceRoot);
+    std::string known = m_breakpoints.PathOf(ChunkOfSource(source));
+    return known.empty() ? PathOfModule(source, m_sourceRoot) : known;
 }
 
 void DebugServer::StackTrace(int seq, const Arguments& args) {

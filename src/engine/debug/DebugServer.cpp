@@ -1,7 +1,6 @@
 #include "engine/debug/DebugServer.h"
 
 #include "engine/core/Log.h"
-#include "engine/debug/SourceMap.h"
 #include "engine/lua/State.h"
 
 #include <rapidjson/error/en.h>
@@ -49,7 +48,7 @@ DebugServer::~DebugServer() {
         s_active = nullptr;
     }
     m_containers.clear();
-    m_breakpoints.clear();
+    m_breakpoints.Clear();
     UpdateHook();
     if (m_logToken)
         engine::Log::Unsubscribe(m_logToken);
@@ -239,17 +238,14 @@ void DebugServer::Attach(int seq, const std::string& command, const Arguments& a
 
 void DebugServer::SetBreakpoints(int seq, const Arguments& args) {
     std::string path = args.HasMember("source") ? StringOf(args["source"], "path") : "";
-    std::string chunk = ChunkOfPath(path);
-    m_clientPaths[chunk] = path;
-    Lines& lines = m_breakpoints[chunk];
-    lines.clear();
+    std::vector<std::pair<int, std::string>> points;
     if (args.HasMember("breakpoints") && args["breakpoints"].IsArray()) {
         for (const auto& point : args["breakpoints"].GetArray()) {
-            if (!point.IsObject() || !point.HasMember("line") || !point["line"].IsInt())
-                continue;
-            lines[point["line"].GetInt()] = {m_nextBreakpoint++, StringOf(point, "condition")};
+            if (point.IsObject() && point.HasMember("line") && point["line"].IsInt())
+                points.emplace_back(point["line"].GetInt(), StringOf(point, "condition"));
         }
     }
+    const auto& lines = m_breakpoints.Set(path, points);
     Respond(seq, "setBreakpoints", [&](Writer& w) {
         w.Key("breakpoints");
         w.StartArray();
@@ -265,10 +261,6 @@ void DebugServer::SetBreakpoints(int seq, const Arguments& args) {
         }
         w.EndArray();
     });
-    if (lines.empty())
-        m_breakpoints.erase(chunk);
-    m_lastSource.clear();
-    m_lastLines = nullptr;
     UpdateHook();
 }
 
@@ -276,9 +268,7 @@ void DebugServer::ClientGone() {
     bool was = m_attached;
     m_attached = false;
     m_configured = false;
-    m_breakpoints.clear();
-    m_lastSource.clear();
-    m_lastLines = nullptr;
+    m_breakpoints.Clear();
     m_pause = false;
     m_step = Step::None;
     m_stopped = false;  // a stopped game runs on

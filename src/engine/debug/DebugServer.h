@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/debug/Breakpoints.h"
 #include "engine/debug/DapChannel.h"
 #include "engine/debug/ValueInspector.h"
 #include "engine/lua/Ref.h"
@@ -10,7 +11,6 @@
 #include <rapidjson/writer.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -57,11 +57,6 @@ private:
     using Arguments = rapidjson::Value;
 
     enum class Step { None, In, Over, Out };
-    struct Breakpoint {
-        int id;
-        std::string condition;
-    };
-    using Lines = std::map<int, Breakpoint>;
     // What a variablesReference names, while the scripts are stopped.
     struct Container {
         enum class Kind { Locals, Upvalues, Globals, Value } kind;
@@ -116,12 +111,7 @@ private:
     bool m_configured = false;
     bool m_stopOnErrors = true;
     std::string m_sourceRoot;
-    std::map<std::string, std::string> m_clientPaths;  // chunk → the path the client named it by
-
-    std::map<std::string, Lines> m_breakpoints;  // by chunk name
-    int m_nextBreakpoint = 1;
-    std::string m_lastSource;  // the line hook's one-entry cache of its chunk lookup
-    const Lines* m_lastLines = nullptr;
+    Breakpoints m_breakpoints;
 
     bool m_stopped = false;
     bool m_busy = false;  // running the debugger's own Lua: no hook, no stop

@@ -2,7 +2,6 @@
 // stopped.
 #include "engine/debug/DebugServer.h"
 
-#include "engine/debug/SourceMap.h"
 #include "engine/lua/State.h"
 
 #include <lauxlib.h>
@@ -54,20 +53,13 @@ void DebugServer::OnLine(lua_State* L, lua_Debug* ar) {
 bool DebugServer::BreakpointHit(lua_State* L, lua_Debug* ar) {
     if (!lua_getinfo(L, "S", ar) || !ar->source)
         return false;
-    if (m_lastSource != ar->source) {
-        m_lastSource = ar->source;
-        auto it = m_breakpoints.find(std::string(ChunkOfSource(ar->source)));
-        m_lastLines = it == m_breakpoints.end() ? nullptr : &it->second;
-    }
-    if (!m_lastLines)
+    const Breakpoints::Point* point = m_breakpoints.Find(ar->source, ar->currentline);
+    if (!point)
         return false;
-    auto point = m_lastLines->find(ar->currentline);
-    if (point == m_lastLines->end())
-        return false;
-    if (point->second.condition.empty())
+    if (point->condition.empty())
         return true;
     // A condition that fails to run stops too, and says why: a typo should not hide the stop.
-    std::string condition = point->second.condition;
+    std::string condition = point->condition;
     std::string error;
     bool hit;
     if (EvaluateOnto(L, 0, condition, &error)) {
