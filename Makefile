@@ -34,7 +34,7 @@ asan:
 # The libFuzzer targets (clang); run one with e.g. build/fuzz/fuzz/json_decode -max_total_time=30
 fuzz: bootstrap
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS) --target json_decode dict_load base32_decode catalog template unzip gunzip gateway_answer content_range
+	cmake --build --preset fuzz -j $(JOBS) --target json_decode dict_load base32_decode catalog template unzip gunzip gateway_answer content_range dap_frame
 
 clean:
 	rm -rf build

@@ -4,85 +4,41 @@
 //   lua_update_components_5000
 // The host here is a small stand-in that only makes the instances: the frame cost is the
 // components' own, whatever the host does at start-up.
-#include "components/LuaHost.h"
-#include "components/LuaUpdateComponent.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
-#include "engine/lua/Lua.h"
 #include "support/Ratio.h"
+#include "support/UpdateComponents.h"
 
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 
-#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kComponents = 5000;
-constexpr double kDelta = 1.0 / 60;
-
-const char* const kClass = R"(
-Mover = {}
-Mover.__index = Mover
-function Mover:Update(dt) self.elapsed = self.elapsed + dt end
-function NewMover() return setmetatable({ elapsed = 0 }, Mover) end
-)";
-
-// Makes the instances from a state of its own, as the host makes them from the scripts'.
-class BenchHost : public engine::Cloneable<BenchHost, LuaHost> {
-public:
-    BenchHost() {
-        m_state.Run(kClass);
-        m_newMover = lua::Function<lua::Ref()>(m_state, "NewMover");
-    }
-    ~BenchHost() override { m_newMover.Reset(); }
-    BenchHost(const BenchHost&) : BenchHost() {}
-
-    bool isInitialized() const override { return true; }
-    lua::Ref CreateLuaComponentByName(engine::GameObject*, const std::string&) override {
-        return m_newMover();
-    }
-    void CSharpCallLuaMethod(const std::string&, const std::string&, const TextList&) override {}
-    std::string GetLocalizedText(const std::string& key, const TextList&) override { return key; }
-
-private:
-    lua::State m_state;
-    lua::Function<lua::Ref()> m_newMover;
-};
+using bench::kComponents;
+using bench::kDelta;
+using bench::kMoverClass;
+using bench::UpdateComponents;
 
 void BM_LuaUpdateComponents(benchmark::State& bench) {
     engine::Log::SetConsoleEnabled(false);
     engine::World world;
-    auto* host = engine::GameObject::Create("LuaManager")->AddComponent<BenchHost>();
-    std::vector<LuaUpdateComponent*> components;
-    for (int i = 0; i < kComponents; ++i) {
-        auto* object = engine::GameObject::Create("Mover");
-        object->SetActive(false);
-        auto* component = object->AddComponent<LuaUpdateComponent>();
-        component->m_type = "Mover";
-        object->SetActive(true);
-        components.push_back(component);
-    }
+    UpdateComponents fixture;
     engine::PlayerLoop::Step(kDelta);  // Start runs once, before measuring
     for (auto _ : bench)
         engine::PlayerLoop::Step(kDelta);
-    if (components.back()->GetLuaTable().Get<double>("elapsed") <= 0)
+    if (!fixture.ran())
         bench.SkipWithError("Update never ran");
-    // The instances go before the state that holds them.
-    for (auto* component : components)
-        component->LuaDispose();
-    engine::Object::DestroyImmediate(host->gameObject());
 }
 BENCHMARK(BM_LuaUpdateComponents)->Repetitions(10);
 
 void BM_RawUpdateCalls(benchmark::State& bench) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    luaL_dostring(L, kClass);
+    luaL_dostring(L, kMoverClass);
     struct Instance {
         int update;
         int table;

@@ -4,6 +4,7 @@
 #include "components/lua_components.h"
 #include "content/lua_content.h"
 #include "diagnostics/lua_diagnostics.h"
+#include "diagnostics/lua_debugtool.h"
 #include "engine/assets/lua_assets.h"
 #include "engine/core/lua_core.h"
 #include "engine/lua/JsonModule.h"
@@ -89,6 +90,7 @@ void RegisterScriptApi(lua::State& state) {
     RegisterContentApi(state);
     RegisterStorageApi(state);
     RegisterSceneutilApi(state);
+    RegisterDebugToolApi(state);
     RegisterHostApi(state);
     RegisterDiagnosticsApi(state);
     lua::RegisterJsonModule(state);

@@ -61,6 +61,9 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
             if (text == nullptr || text->empty())
                 return fail("--input needs a file");
             result.options.inputFile = *text;
+        } else if (argument == "--debug") {
+            if (!ReadCount(value(), result.options.debugPort) || *result.options.debugPort > 65535)
+                return fail("--debug needs a port number, 0 to 65535");
         } else if (argument == "--data") {
             const std::string* text = value();
             if (text == nullptr || text->empty())

@@ -17,6 +17,7 @@ struct RunOptions {
     std::string sourceDirectory;    // run the game from this source tree, built on the fly
     bool watch = false;             // rebuild and restart the game when the source changes
     bool android = false;           // start the embedded Java VM with the stand-in Android side
+    std::optional<int> debugPort;   // serve the debug adapter on this loopback port (0: any)
 };
 
 // Parses the arguments after "run". Returns an error message instead when they are wrong.

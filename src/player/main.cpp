@@ -2,6 +2,9 @@
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/java/Vm.h"
+#ifdef VESK_DEBUG_ADAPTER
+#include "engine/debug/DebugServer.h"
+#endif
 #include "engine/lua/ApiStubs.h"
 #include "engine/lua/State.h"
 #include "engine/platform/Paths.h"
@@ -15,9 +18,14 @@
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,7 +36,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast] [--input FILE]\n"
-    "      [--android]\n"
+    "      [--android] [--debug PORT]\n"
     "      run the game headless; --content names the built-in content (default: the\n"
     "      demo game's), --data the writable directory (default: the per-user data\n"
     "      directory; made when missing, and used by one player at a time); --fast steps\n"
@@ -37,7 +45,9 @@ constexpr const char* kUsage =
     "      replays the pointer input of FILE (lines '<seconds> press|move|release X Y\n"
     "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N'); --android\n"
     "      starts a Java VM with the stand-in Android side, whose activity's files\n"
-    "      directory is the data directory\n"
+    "      directory is the data directory; --debug PORT serves the scripts' debug\n"
+    "      adapter on 127.0.0.1:PORT (0: any free port) and waits for an editor to attach\n"
+    "      with the token it prints\n"
     "  run --source SRC [--watch] [--data DIR] [--frames N | --seconds S] [--fast] ...\n"
     "      run the game straight from its source tree SRC, built into a directory below\n"
     "      the user's cache (only what changed), with no content server asked; --watch\n"
@@ -65,6 +75,37 @@ bool StartAndroidSide(const std::string& dataDirectory) {
     return true;
 }
 
+#ifdef VESK_DEBUG_ADAPTER
+// A fresh secret per run: whoever attaches can run any Lua, so only the one who can read this
+// terminal may.
+std::string NewDebugToken() {
+    std::random_device random;
+    std::string token;
+    for (int i = 0; i < 4; ++i)
+        token += fmt::format("{:08x}", random());
+    return token;
+}
+
+// Listens, prints where and with what token to attach (on the terminal only: never into the
+// log, which is uploaded), and waits for the editor.
+std::unique_ptr<engine::debug::DebugServer> StartDebugServer(int port) {
+    auto limit = engine::Settings::Instance().GetInt("debug.maxMessageBytes");
+    auto server =
+        std::make_unique<engine::debug::DebugServer>(NewDebugToken(), static_cast<size_t>(limit));
+    std::string error;
+    if (!server->Start(port, error)) {
+        std::fprintf(stderr, "veskhost run: --debug: cannot listen on port %d: %s\n", port,
+                     error.c_str());
+        return nullptr;
+    }
+    std::printf("debug adapter listening on 127.0.0.1:%d token %s\n", server->port(),
+                server->token().c_str());
+    std::fflush(stdout);
+    server->WaitForClient();
+    return server;
+}
+#endif
+
 int Run(const std::vector<std::string>& arguments) {
     auto parsed = player::ParseRunOptions(arguments, VESK_DEMO_CONTENT);
     if (!parsed.error.empty()) {
@@ -72,6 +113,12 @@ int Run(const std::vector<std::string>& arguments) {
         return 2;
     }
     const auto& options = parsed.options;
+#ifndef VESK_DEBUG_ADAPTER
+    if (options.debugPort) {
+        std::fprintf(stderr, "veskhost run: --debug: this build has no debug adapter\n");
+        return 2;
+    }
+#endif
     std::optional<player::InputReplay> replay;
     if (!options.inputFile.empty()) {
         std::string error;
@@ -110,13 +157,29 @@ int Run(const std::vector<std::string>& arguments) {
         content.remoteUpdates = false;
         content.cacheDirectory = packed.string() + "-downloads";
     }
+    std::function<void()> poll;
+#ifdef VESK_DEBUG_ADAPTER
+    std::unique_ptr<engine::debug::DebugServer> debugServer;
+    if (options.debugPort) {
+        debugServer = StartDebugServer(*options.debugPort);
+        if (!debugServer)
+            return 1;
+        poll = [&debugServer] { debugServer->Poll(); };
+    }
+#endif
     int frames = 0;
     {
         player::GameSession session(content);
         if (reload && options.watch && !reload->Watch())
             return 1;
         frames = player::RunFrames(
-            options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
+            options,
+            [&session, &poll] {
+                if (poll)
+                    poll();
+                return session.ok();
+            },
+            replay ? &*replay : nullptr);
         world.Shutdown();
     }
     // What the quit sent (the log upload) gets its moment before the world takes it down.

@@ -34,13 +34,17 @@ const Case kCases[] = {
     {"SourceWatched", {"--source", "game", "--watch"}, ""},
     {"WatchWithoutSource", {"--watch"}, "--watch needs --source"},
     {"SourceAndContent", {"--source", "game", "--content", "out"}, "not both"},
+    {"DebugAnyPort", {"--debug", "0"}, ""},
+    {"DebugPortTooHigh", {"--debug", "65536"}, "--debug needs a port"},
+    {"DebugWithoutPort", {"--debug"}, "--debug needs a port"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunOptionsTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunOptions, ValuesLandInTheirFields) {
-    auto parsed = player::ParseRunOptions({"--frames", "7", "--fast", "--data", "d"});
+    auto parsed =
+        player::ParseRunOptions({"--frames", "7", "--fast", "--data", "d", "--debug", "4711"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.frames, 7);
     EXPECT_FALSE(parsed.options.seconds);
@@ -48,6 +52,7 @@ TEST(RunOptions, ValuesLandInTheirFields) {
     EXPECT_EQ(parsed.options.dataDirectory, "d");
     EXPECT_FALSE(parsed.options.android);  // no Java VM unless asked for
     EXPECT_TRUE(player::ParseRunOptions({"--android"}).options.android);
+    EXPECT_EQ(parsed.options.debugPort, 4711);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a script meets, through the real player: a table of script calls is packed into content
 // with `veskhost pack`, run with `veskhost run`, and every row's answer compared; then
 // `veskhost api-stubs` must describe the same names and types.
+#include "DemoStartup.h"
 #include "PlayerBackend.h"
 #include "support/LocalBackend.h"
 #include "support/QuietGlobals.h"
@@ -168,12 +169,7 @@ protected:
         fs::path source = m_dir / "src";
         fs::create_directories(source / "Assets" / "Scripts");
         fs::create_directories(source / "Assets" / "Prefabs" / "Window");
-        fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Scenes", source / "Assets" / "Scenes");
-        fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Data", source / "Assets" / "Data");
-        // The fonts and materials of the languages' table, which the start-up scene names.
-        fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Fonts", source / "Assets" / "Fonts");
-        fs::copy(fs::path(VESK_DEMO_SOURCE) / "Assets" / "Materials",
-                 source / "Assets" / "Materials");
+        testing_support::CopyDemoStartup(source);
         WriteWholeFile(source / "Assets" / "Scripts" / "LuaEntry.lua.txt",
                        std::string(testing_support::kQuietHostGlobals) + kEntry);
         fs::create_directories(source / "Lua" / "face");

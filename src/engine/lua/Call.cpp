@@ -3,6 +3,7 @@
 #include "engine/lua/Function.h"
 #include "engine/lua/State.h"
 #include "engine/lua/StateCore.h"
+#include "engine/lua/StateObserver.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -23,6 +24,8 @@ int TracebackHandler(lua_State* L) {
             message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
         }
     }
+    if (StateObserver* observer = CurrentStateObserver())
+        observer->UncaughtError(L, message);
     luaL_traceback(L, L, message, 1);
     return 1;
 }

@@ -407,6 +407,11 @@ bool IsNullObject(lua_State* L, int index) {
     return proxy && IsGone(*proxy);
 }
 
+const ClassInfo* ProxyClass(lua_State* L, int index) {
+    const Proxy* proxy = AsProxy(L, index);
+    return proxy ? proxy->cls : nullptr;
+}
+
 std::string ClassName(const StateCore& core, TypeKey type) {
     auto it = core.byKey.find(type);
     return it == core.byKey.end() ? "any" : it->second->name;

@@ -46,6 +46,9 @@ void* ToSelf(lua_State* L, const Overload& overload);
 
 // True for nil and for proxies of destroyed engine objects.
 bool IsNullObject(lua_State* L, int index);
+// The class of the host object at `index` (alive or not), null for any other value: what the
+// value inspector lists a host object's properties from.
+const ClassInfo* ProxyClass(lua_State* L, int index);
 
 // The script-visible name of a registered class, for messages and annotation files.
 std::string ClassName(const StateCore& core, TypeKey type);

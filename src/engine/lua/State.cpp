@@ -5,6 +5,7 @@
 #include "engine/lua/HostCall.h"
 #include "engine/lua/StackGuard.h"
 #include "engine/lua/StateCore.h"
+#include "engine/lua/StateObserver.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -16,6 +17,18 @@
 #include <new>
 
 namespace lua {
+
+namespace {
+StateObserver* s_observer = nullptr;
+}  // namespace
+
+void SetStateObserver(StateObserver* observer) {
+    s_observer = observer;
+}
+
+StateObserver* CurrentStateObserver() {
+    return s_observer;
+}
 
 namespace detail {
 
@@ -221,9 +234,13 @@ State::State() {
 
     detail::InstallGlobals(*m_core);
     detail::RegisterEventClass(*m_core);
+    if (s_observer)
+        s_observer->StateCreated(*this);
 }
 
 State::~State() {
+    if (s_observer)
+        s_observer->StateClosing(*this);
     detail::StateCore& core = *m_core;
     if (core.link->callDepth > 0) {
         engine::Log::Error("lua::State disposed from inside a call into it");
