@@ -1,3 +1,4 @@
+#include "HostTest.h"
 #include "components/DisposableBehaviour.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
@@ -36,23 +37,8 @@ function CreateLuaComponentByName(go, name) return { name = name } end
 function GetLocalizedText(key, parameters) return key .. ":" .. parameters[1] end
 )";
 
-class LuaManagerTest : public testing_support::ContentTest {
+class LuaManagerTest : public testing_support::HostTest {
 protected:
-    void SetUp() override {
-        ContentTest::SetUp();
-        RegisterGameContentTypes();
-        LuaManager::SetApiRegistration(&RegisterScriptApi);
-        LuaManager::s_bGameStarted = false;
-        Open(VESK_FIXTURE_CONTENT);
-    }
-    void TearDown() override {
-        // The host's state must go before the entries it ran.
-        if (host)
-            engine::Object::DestroyImmediate(host->gameObject());
-        entry.reset();
-        ContentTest::TearDown();
-    }
-
     LuaManager* MakeHost(const std::string& entryText) {
         entry = std::make_unique<engine::TextAsset>("Entry", entryText);
         host = GameObject::Create("LuaManager")->AddComponent<LuaManager>();
@@ -62,9 +48,7 @@ protected:
         host->LuaEntry = entry.get();
         return host;
     }
-    // Steps until the scripts started or the host gave up. Only errors after the host was made
-    // count: a world made after another in this process reads the process's preference store
-    // of the first world, which is gone, and says so.
+    // Steps until the scripts started or the host gave up (an error logged after it was made).
     bool Start(const std::string& entryText) {
         MakeHost(entryText);
         int errorsBefore = CountLog(LogType::Error);
@@ -75,9 +59,6 @@ protected:
     std::vector<std::string> Calls() {
         return host->luaState()->GetGlobal<std::vector<std::string>>("calls");
     }
-
-    std::unique_ptr<engine::TextAsset> entry;
-    LuaManager* host = nullptr;
 };
 
 TEST(LuaManagerKeys, ModuleNamesBecomeScriptKeys) {

@@ -1,3 +1,4 @@
+#include "HostTest.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/State.h"
@@ -83,21 +84,8 @@ Files Unpacked(const Files& scripts) {
     return files;
 }
 
-class RemoteCodeTest : public testing_support::ContentTest {
+class RemoteCodeTest : public testing_support::HostTest {
 protected:
-    void SetUp() override {
-        ContentTest::SetUp();
-        RegisterGameContentTypes();
-        LuaManager::SetApiRegistration(&RegisterScriptApi);
-        LuaManager::s_bGameStarted = false;
-        Open(VESK_FIXTURE_CONTENT);
-    }
-    void TearDown() override {
-        if (host)
-            engine::Object::DestroyImmediate(host->gameObject());
-        entry.reset();
-        ContentTest::TearDown();
-    }
     // The writable directory outlives each world, as the device's files outlive a restart.
     engine::World::Config WorldConfig() override {
         engine::World::Config config;
@@ -156,8 +144,6 @@ protected:
     }
 
     testing_support::TestDirectory data{"vesk-remote"};
-    std::unique_ptr<engine::TextAsset> entry;
-    LuaManager* host = nullptr;
 };
 
 TEST(LuaRemoteHelperUrl, JoinsWithExactlyOneSlash) {

@@ -278,66 +278,66 @@ void DebugServer::ClientGone() {
         engine::Log::Info("debug adapter: the client went; the game runs on");
 }
 
-void DebugServer::Respond(int seq, const std::string& command, const Body& body) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    w.Key("seq");
-    w.Int(++m_seq);
+namespace {
+
+using MessageWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void WriteResponseHead(MessageWriter& w, int seq, const std::string& command, bool success) {
     w.Key("type");
     w.String("response");
     w.Key("request_seq");
     w.Int(seq);
     w.Key("success");
-    w.Bool(true);
+    w.Bool(success);
     w.Key("command");
     w.String(command.c_str());
+}
+
+void WriteBody(MessageWriter& w, const std::function<void(MessageWriter&)>& body) {
     w.Key("body");
     w.StartObject();
     if (body)
         body(w);
     w.EndObject();
+}
+
+}  // namespace
+
+// Every message is its sequence number and then what `fields` writes, sent as one frame.
+void DebugServer::SendMessage(const Body& fields) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    w.Key("seq");
+    w.Int(++m_seq);
+    fields(w);
     w.EndObject();
     m_channel.Send(buffer.GetString());
+}
+
+void DebugServer::Respond(int seq, const std::string& command, const Body& body) {
+    SendMessage([&](Writer& w) {
+        WriteResponseHead(w, seq, command, true);
+        WriteBody(w, body);
+    });
 }
 
 void DebugServer::Fail(int seq, const std::string& command, const std::string& message) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    w.Key("seq");
-    w.Int(++m_seq);
-    w.Key("type");
-    w.String("response");
-    w.Key("request_seq");
-    w.Int(seq);
-    w.Key("success");
-    w.Bool(false);
-    w.Key("command");
-    w.String(command.c_str());
-    w.Key("message");
-    w.String(message.c_str());
-    w.EndObject();
-    m_channel.Send(buffer.GetString());
+    SendMessage([&](Writer& w) {
+        WriteResponseHead(w, seq, command, false);
+        w.Key("message");
+        w.String(message.c_str());
+    });
 }
 
 void DebugServer::SendEvent(const char* event, const Body& body) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    w.Key("seq");
-    w.Int(++m_seq);
-    w.Key("type");
-    w.String("event");
-    w.Key("event");
-    w.String(event);
-    w.Key("body");
-    w.StartObject();
-    if (body)
-        body(w);
-    w.EndObject();
-    w.EndObject();
-    m_channel.Send(buffer.GetString());
+    SendMessage([&](Writer& w) {
+        w.Key("type");
+        w.String("event");
+        w.Key("event");
+        w.String(event);
+        WriteBody(w, body);
+    });
 }
 
 void DebugServer::OnLog(int type, const std::string& message, const std::string& stackTrace) {

@@ -70,6 +70,7 @@ private:
     void Respond(int seq, const std::string& command, const Body& body = {});
     void Fail(int seq, const std::string& command, const std::string& message);
     void SendEvent(const char* event, const Body& body = {});
+    void SendMessage(const Body& fields);
     void Attach(int seq, const std::string& command, const Arguments& arguments);
     void SetBreakpoints(int seq, const Arguments& arguments);
     void ClientGone();
