@@ -114,8 +114,15 @@ void RegisterUiComponentTypes() {
         .Property("pixelDragThreshold", &EventSystem::SetPixelDragThreshold);
     AddGraphicFields(ComponentTypes::Register<Text>("Text")
                          .Field("text", &Text::m_text)
-                         .Field("fontSize", &Text::m_fontSize));
-    AddGraphicFields(ComponentTypes::Register<Image>("Image").Field("sprite", &Image::m_sprite));
+                         .Field("fontSize", &Text::m_fontSize)
+                         .Field("font", &Text::m_font)
+                         .Field("alignment", &Text::m_alignment));
+    AddGraphicFields(ComponentTypes::Register<Image>("Image")
+                         .Field("sprite", &Image::m_sprite)
+                         .Field("type", &Image::m_type)
+                         .Field("fillMethod", &Image::m_fillMethod)
+                         .Field("fillOrigin", &Image::m_fillOrigin)
+                         .Field("fillAmount", &Image::m_fillAmount));
     AddGraphicFields(AddSdfTextFields(ComponentTypes::Register<SdfTextUGUI>("SdfTextUGUI")));
     AddSdfTextFields(ComponentTypes::Register<SdfText>("SdfText"))
         .Field("color", &SdfText::m_color);

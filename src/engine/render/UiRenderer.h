@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/TextureCache.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Image;
+class SdfTextUGUI;
+class Text;
+
+// Draws the current world into an SDL renderer: the scene's sprite renderers through the main
+// camera (by sorting layer, then order, a sorting group's members together), then every
+// screen-space canvas in sorting order. Within a canvas, objects are drawn in hierarchy order,
+// parents under their children; canvas groups multiply the alpha of what is below them and a
+// scroll view clips its contents to its rectangle.
+class UiRenderer {
+public:
+    UiRenderer(SDL_Renderer* renderer, std::string defaultFontPath);
+
+    // Clears to `background` and draws one frame (the caller presents it).
+    void DrawFrame(const Color& background = Color::black());
+
+    TextureCache& textures() { return m_textures; }
+    TextCache& texts() { return m_texts; }
+
+private:
+    void DrawSceneSprites();
+    void DrawObject(GameObject& object, float alpha, const std::optional<SDL_Rect>& clip);
+    void DrawImage(const Image& image, const Placement& placement, const Vector2& size,
+                   float alpha);
+    void DrawText(const Text& text, const Placement& placement, const Vector2& size, float alpha);
+    void DrawSdfText(const SdfTextUGUI& text, const Placement& placement, const Vector2& size,
+                     float alpha);
+
+    SDL_Renderer* m_renderer;
+    TextureCache m_textures;
+    TextCache m_texts;
+    QuadBatch m_batch;
+    float m_height = 0;  // the target's height in pixels: screen y grows upwards, SDL's down
+};
+
+}  // namespace engine
