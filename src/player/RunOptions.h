@@ -15,6 +15,10 @@ struct RunOptions {
     std::string contentDirectory;   // the built-in content
     std::string inputFile;          // pointer input to replay; empty: none
     bool android = false;           // start the embedded Java VM with the stand-in Android side
+    bool window = false;            // draw into a window whose mouse feeds the pointer input
+    std::string screenshot;         // a PNG of the last frame, drawn headless unless --window
+    int screenshotEvery = 0;        // with screenshotDirectory: a PNG of every K-th frame
+    std::string screenshotDirectory;
 };
 
 // Parses the arguments after "run". Returns an error message instead when they are wrong.

@@ -9,6 +9,7 @@
 #include "host/lua_host.h"
 #include "player/DataDirectory.h"
 #include "player/GameSession.h"
+#include "player/GameView.h"
 #include "player/HeadlessPlayer.h"
 #include "player/RunOptions.h"
 #include "tools/ContentPacker.h"
@@ -26,7 +27,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast] [--input FILE]\n"
-    "      [--android]\n"
+    "      [--android] [--window] [--screenshot FILE] [--screenshot-every K DIR]\n"
     "      run the game headless; --content names the built-in content (default: the\n"
     "      demo game's), --data the writable directory (default: the per-user data\n"
     "      directory; made when missing, and used by one player at a time); --fast steps\n"
@@ -35,7 +36,10 @@ constexpr const char* kUsage =
     "      replays the pointer input of FILE (lines '<seconds> press|move|release X Y\n"
     "      [POINTER]', '<seconds> scroll X Y DX DY', '<seconds> touches N'); --android\n"
     "      starts a Java VM with the stand-in Android side, whose activity's files\n"
-    "      directory is the data directory\n"
+    "      directory is the data directory; --window draws the game in a window of the\n"
+    "      settings' screen size, whose mouse and wheel are the pointer input, and closing\n"
+    "      it quits; --screenshot writes the last frame as a PNG (drawn headless unless\n"
+    "      --window), --screenshot-every writes every K-th frame into DIR\n"
     "  pack SRC OUT\n"
     "      build the content directory OUT from the source tree SRC\n"
     "  api-stubs DIR\n"
@@ -86,17 +90,34 @@ int Run(const std::vector<std::string>& arguments) {
     }
     if (options.android && !StartAndroidSide(config.persistentDataPath))
         return 1;
+    const auto& render = engine::Settings::Instance().GetNode("render");
+    config.screenWidth = static_cast<int>(render.GetInt("screenWidth"));
+    config.screenHeight = static_cast<int>(render.GetInt("screenHeight"));
     engine::World world(config);
     RegisterGameContentTypes();
     int frames = 0;
+    bool pictures = true;
     {
+        error.clear();
+        auto view = player::GameView::Open(options, error);
+        if (!view && !error.empty()) {
+            std::fprintf(stderr, "veskhost run: cannot draw the game: %s\n", error.c_str());
+            return 1;
+        }
         player::GameSession session(options.contentDirectory, options.fast);
         frames = player::RunFrames(
-            options, [&session] { return session.ok(); }, replay ? &*replay : nullptr);
+            options,
+            [&] {
+                if (view)
+                    view->PumpEvents();
+                return session.ok();
+            },
+            replay ? &*replay : nullptr);
+        pictures = !view || view->WriteScreenshot();
         world.Shutdown();
     }
     engine::Log::Info("stopped after {} frames", frames);
-    return 0;
+    return pictures ? 0 : 1;
 }
 
 int ApiStubs(const std::vector<std::string>& arguments) {

@@ -31,6 +31,9 @@ const Case kCases[] = {
     {"NegativeSeconds", {"--seconds", "-1"}, "--seconds needs"},
     {"Both", {"--frames", "1", "--seconds", "1"}, "not both"},
     {"Unknown", {"--fly"}, "unknown option '--fly'"},
+    {"ScreenshotWithoutFile", {"--screenshot"}, "--screenshot needs a file"},
+    {"EveryZeroFrames", {"--screenshot-every", "0", "shots"}, "1 or more"},
+    {"EveryWithoutDirectory", {"--screenshot-every", "5"}, "needs a directory"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunOptionsTest, ::testing::ValuesIn(kCases),
@@ -45,6 +48,14 @@ TEST(RunOptions, ValuesLandInTheirFields) {
     EXPECT_EQ(parsed.options.dataDirectory, "d");
     EXPECT_FALSE(parsed.options.android);  // no Java VM unless asked for
     EXPECT_TRUE(player::ParseRunOptions({"--android"}).options.android);
+
+    auto pictures = player::ParseRunOptions(
+        {"--window", "--screenshot", "last.png", "--screenshot-every", "15", "shots"});
+    ASSERT_EQ(pictures.error, "");
+    EXPECT_TRUE(pictures.options.window);
+    EXPECT_EQ(pictures.options.screenshot, "last.png");
+    EXPECT_EQ(pictures.options.screenshotEvery, 15);
+    EXPECT_EQ(pictures.options.screenshotDirectory, "shots");
 }
 
 }  // namespace

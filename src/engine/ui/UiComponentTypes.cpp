@@ -130,7 +130,8 @@ void RegisterUiComponentTypes() {
     AddSelectableFields(ComponentTypes::Register<Button>("Button"));
     AddSelectableFields(ComponentTypes::Register<Toggle>("Toggle"))
         .Field("isOn", &Toggle::m_isOn)
-        .Field("group", &Toggle::m_group);
+        .Field("group", &Toggle::m_group)
+        .Field("graphic", &Toggle::m_graphic);
     ComponentTypes::Register<ToggleGroup>("ToggleGroup")
         .Field("allowSwitchOff", &ToggleGroup::m_allowSwitchOff);
     ComponentTypes::Register<ScrollRect>("ScrollRect")
