@@ -91,8 +91,13 @@ void GameView::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
+            // Closing the window is quitting the game, as the home key's "exit" is on a phone.
             case SDL_QUIT:
                 engine::Application::Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                    engine::Application::Quit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 engine::Input::PressPointer(at(event.button.x, event.button.y), 0,
@@ -115,6 +120,10 @@ void GameView::PumpEvents() {
                 break;
         }
     }
+}
+
+unsigned GameView::windowId() const {
+    return m_target->window() != nullptr ? SDL_GetWindowID(m_target->window()) : 0;
 }
 
 bool GameView::WriteScreenshot() {

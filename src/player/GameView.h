@@ -30,6 +30,8 @@ public:
     // Writes the frame drawn last (--screenshot) and says where; false when it cannot.
     bool WriteScreenshot();
     int frames() const { return m_frames; }
+    // The window's SDL id (0 headless): what its events name.
+    unsigned windowId() const;
 
 private:
     GameView(const RunOptions& options, std::unique_ptr<engine::RenderTarget> target);
