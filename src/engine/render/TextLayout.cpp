@@ -14,6 +14,11 @@ bool BreaksAround(uint32_t c) {
 void WrapParagraph(std::string_view paragraph, float width,
                    const std::function<float(std::string_view)>& measure,
                    std::vector<std::string>& lines) {
+    // Most labels fit on one line: one measurement instead of one per character.
+    if (measure(paragraph) <= width) {
+        lines.emplace_back(paragraph);
+        return;
+    }
     size_t start = 0;
     while (start < paragraph.size()) {
         size_t at = start;
