@@ -106,8 +106,15 @@ void UiRenderer::DrawFrame(const Color& background) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_batch.SetClip(std::nullopt);
     DrawSceneSprites();
+    // A canvas inside another one draws what lies below it at its own sorting order, among all
+    // the others, as the event system orders its hits; equal orders keep hierarchy order.
+    m_items.clear();
     for (Canvas* canvas : Canvas::ActiveRootCanvases())
-        DrawObject(*canvas->gameObject(), 1.0f, std::nullopt);
+        Collect(*canvas->gameObject(), canvas->sortingOrder(), 1.0f, std::nullopt);
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
+    for (const Item& item : m_items)
+        DrawItem(item);
     m_batch.SetClip(std::nullopt);
     m_batch.Flush();
     m_texts.EndFrame();
@@ -163,35 +170,42 @@ void UiRenderer::DrawSceneSprites() {
     }
 }
 
-void UiRenderer::DrawObject(GameObject& object, float alpha, const std::optional<SDL_Rect>& clip) {
+void UiRenderer::Collect(GameObject& object, int sortingOrder, float alpha,
+                         const std::optional<SDL_Rect>& clip) {
     if (!object.activeInHierarchy())
         return;
     if (auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->enabled())
         alpha *= group->alpha();
     if (alpha <= 0)
         return;
+    if (auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
+        sortingOrder = canvas->sortingOrder();
     auto* rect = dynamic_cast<RectTransform*>(object.transform());
     std::optional<Placement> placement = rect ? PlaceRect(*rect, m_height) : std::nullopt;
     std::optional<SDL_Rect> inner = clip;
     if (placement) {
-        Vector2 size = rect->rect().size();
-        m_batch.SetClip(clip);
-        for (Component* component : object.GetComponents<Component>()) {
-            if (auto* image = dynamic_cast<Image*>(component); image && image->enabled())
-                DrawImage(*image, *placement, size, alpha);
-            else if (auto* text = dynamic_cast<Text*>(component); text && text->enabled())
-                DrawText(*text, *placement, size, alpha);
-            else if (auto* sdf = dynamic_cast<SdfTextUGUI*>(component); sdf && sdf->enabled())
-                DrawSdfText(*sdf, *placement, size, alpha);
-        }
+        m_items.push_back({sortingOrder, &object, *placement, alpha, clip});
         if (auto* scroll = object.GetComponent<ScrollRect>(); scroll && scroll->enabled())
-            inner = Intersect(clip, Bounds(*placement, size));
+            inner = Intersect(clip, Bounds(*placement, rect->rect().size()));
     }
     if (inner && (inner->w <= 0 || inner->h <= 0))
         return;
     Transform* transform = object.transform();
     for (int i = 0; i < transform->childCount(); ++i)
-        DrawObject(*transform->GetChild(i)->gameObject(), alpha, inner);
+        Collect(*transform->GetChild(i)->gameObject(), sortingOrder, alpha, inner);
+}
+
+void UiRenderer::DrawItem(const Item& item) {
+    Vector2 size = static_cast<RectTransform*>(item.object->transform())->rect().size();
+    m_batch.SetClip(item.clip);
+    for (Component* component : item.object->GetComponents<Component>()) {
+        if (auto* image = dynamic_cast<Image*>(component); image && image->enabled())
+            DrawImage(*image, item.placement, size, item.alpha);
+        else if (auto* text = dynamic_cast<Text*>(component); text && text->enabled())
+            DrawText(*text, item.placement, size, item.alpha);
+        else if (auto* sdf = dynamic_cast<SdfTextUGUI*>(component); sdf && sdf->enabled())
+            DrawSdfText(*sdf, item.placement, size, item.alpha);
+    }
 }
 
 void UiRenderer::DrawImage(const Image& image, const Placement& placement, const Vector2& size,

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,9 +18,9 @@ class Text;
 
 // Draws the current world into an SDL renderer: the scene's sprite renderers through the main
 // camera (by sorting layer, then order, a sorting group's members together), then every
-// screen-space canvas in sorting order. Within a canvas, objects are drawn in hierarchy order,
-// parents under their children; canvas groups multiply the alpha of what is below them and a
-// scroll view clips its contents to its rectangle.
+// screen-space canvas in sorting order (a canvas inside another at its own order). Within a
+// canvas, objects are drawn in hierarchy order, parents under their children; canvas groups
+// multiply the alpha of what is below them and a scroll view clips its contents to its rectangle.
 class UiRenderer {
 public:
     UiRenderer(SDL_Renderer* renderer, std::string defaultFontPath);
@@ -32,7 +33,18 @@ public:
 
 private:
     void DrawSceneSprites();
-    void DrawObject(GameObject& object, float alpha, const std::optional<SDL_Rect>& clip);
+    // An object of a canvas with something to draw, as it is to be drawn.
+    struct Item {
+        int sortingOrder;
+        GameObject* object;
+        Placement placement;
+        float alpha;
+        std::optional<SDL_Rect> clip;
+    };
+    // Adds `object` and those below it to m_items, in hierarchy order.
+    void Collect(GameObject& object, int sortingOrder, float alpha,
+                 const std::optional<SDL_Rect>& clip);
+    void DrawItem(const Item& item);
     void DrawImage(const Image& image, const Placement& placement, const Vector2& size,
                    float alpha);
     void DrawText(const Text& text, const Placement& placement, const Vector2& size, float alpha);
@@ -43,7 +55,8 @@ private:
     TextureCache m_textures;
     TextCache m_texts;
     QuadBatch m_batch;
-    float m_height = 0;  // the target's height in pixels: screen y grows upwards, SDL's down
+    std::vector<Item> m_items;  // kept between frames for its capacity
+    float m_height = 0;         // the target's height in pixels: screen y grows upwards, SDL's down
 };
 
 }  // namespace engine

@@ -111,6 +111,9 @@ struct Fixture {
     const char* name;
     std::function<void(GoldenTest&)> build;
 };
+void PrintTo(const Fixture& fixture, std::ostream* out) {
+    *out << fixture.name;
+}
 
 class GoldenTest : public UiRendererTest, public ::testing::WithParamInterface<Fixture> {
 public:
@@ -178,6 +181,10 @@ public:
                  auto* back = t.NewUiObject("Back", nullptr)->AddComponent<Canvas>();
                  back->SetSortingOrder(1);
                  t.ImageAt(back->gameObject(), 60, 40, 120, 90, Color::green());
+                 // A canvas inside the back one, sorted in front of both.
+                 GameObject* nested = t.Box("Nested", back->gameObject(), 0, 0, 100, 70);
+                 nested->GetComponent<Image>()->SetColor(Color::blue());
+                 nested->AddComponent<Canvas>()->SetSortingOrder(9);
              }},
             {"sdf_text",
              [](GoldenTest& t) {
