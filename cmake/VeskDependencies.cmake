@@ -10,6 +10,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+# Drawing the UI (src/engine/render's SDL side and the player's window); nowhere else.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
 
 # The VM is linked statically, as a game ships it: every call across the C API is then a plain
 # call rather than a jump through the dynamic linker's table, which the host pays on every

@@ -43,6 +43,22 @@ RunOptionsResult ParseRunOptions(const std::vector<std::string>& arguments,
             result.options.fast = true;
         } else if (argument == "--android") {
             result.options.android = true;
+        } else if (argument == "--window") {
+            result.options.window = true;
+        } else if (argument == "--screenshot") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty())
+                return fail("--screenshot needs a file");
+            result.options.screenshot = *text;
+        } else if (argument == "--screenshot-every") {
+            std::optional<int> every;
+            if (!ReadCount(value(), every) || *every == 0)
+                return fail("--screenshot-every needs a whole number of frames, 1 or more");
+            const std::string* directory = value();
+            if (directory == nullptr || directory->empty())
+                return fail("--screenshot-every needs a directory after the number");
+            result.options.screenshotEvery = *every;
+            result.options.screenshotDirectory = *directory;
         } else if (argument == "--frames") {
             if (!ReadCount(value(), result.options.frames)) {
                 return fail("--frames needs a whole number of frames, 0 or more");

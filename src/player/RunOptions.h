@@ -18,6 +18,10 @@ struct RunOptions {
     bool watch = false;             // rebuild and restart the game when the source changes
     bool android = false;           // start the embedded Java VM with the stand-in Android side
     std::optional<int> debugPort;   // serve the debug adapter on this loopback port (0: any)
+    bool window = false;            // draw into a window whose mouse feeds the pointer input
+    std::string screenshot;         // a PNG of the last frame, drawn headless unless --window
+    int screenshotEvery = 0;        // with screenshotDirectory: a PNG of every K-th frame
+    std::string screenshotDirectory;
 };
 
 // Parses the arguments after "run". Returns an error message instead when they are wrong.

@@ -12,6 +12,7 @@
 #include "host/lua_host.h"
 #include "player/DataDirectory.h"
 #include "player/GameSession.h"
+#include "player/GameView.h"
 #include "player/HeadlessPlayer.h"
 #include "player/LiveReload.h"
 #include "player/QuitWait.h"
@@ -36,7 +37,8 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  run [--content DIR] [--data DIR] [--frames N | --seconds S] [--fast] [--input FILE]\n"
-    "      [--android] [--debug PORT]\n"
+    "      [--android] [--debug PORT] [--window] [--screenshot FILE]\n"
+    "      [--screenshot-every K DIR]\n"
     "      run the game headless; --content names the built-in content (default: the\n"
     "      demo game's), --data the writable directory (default: the per-user data\n"
     "      directory; made when missing, and used by one player at a time); --fast steps\n"
@@ -47,7 +49,10 @@ constexpr const char* kUsage =
     "      starts a Java VM with the stand-in Android side, whose activity's files\n"
     "      directory is the data directory; --debug PORT serves the scripts' debug\n"
     "      adapter on 127.0.0.1:PORT (0: any free port) and waits for an editor to attach\n"
-    "      with the token it prints\n"
+    "      with the token it prints; --window draws the game in a window of the\n"
+    "      settings' screen size, whose mouse and wheel are the pointer input, and closing\n"
+    "      it quits; --screenshot writes the last frame as a PNG (drawn headless unless\n"
+    "      --window), --screenshot-every writes every K-th frame into DIR\n"
     "  run --source SRC [--watch] [--data DIR] [--frames N | --seconds S] [--fast] ...\n"
     "      run the game straight from its source tree SRC, built into a directory below\n"
     "      the user's cache (only what changed), with no content server asked; --watch\n"
@@ -141,6 +146,9 @@ int Run(const std::vector<std::string>& arguments) {
     }
     if (options.android && !StartAndroidSide(config.persistentDataPath))
         return 1;
+    const auto& render = engine::Settings::Instance().GetNode("render");
+    config.screenWidth = static_cast<int>(render.GetInt("screenWidth"));
+    config.screenHeight = static_cast<int>(render.GetInt("screenHeight"));
     engine::World world(config);
     RegisterGameContentTypes();
     engine::ContentOptions content =
@@ -168,24 +176,34 @@ int Run(const std::vector<std::string>& arguments) {
     }
 #endif
     int frames = 0;
+    bool pictures = true;
     {
+        error.clear();
+        auto view = player::GameView::Open(options, error);
+        if (!view && !error.empty()) {
+            std::fprintf(stderr, "veskhost run: cannot draw the game: %s\n", error.c_str());
+            return 1;
+        }
         player::GameSession session(content);
         if (reload && options.watch && !reload->Watch())
             return 1;
         frames = player::RunFrames(
             options,
-            [&session, &poll] {
+            [&] {
                 if (poll)
                     poll();
+                if (view)
+                    view->PumpEvents();
                 return session.ok();
             },
             replay ? &*replay : nullptr);
+        pictures = !view || view->WriteScreenshot();
         world.Shutdown();
     }
     // What the quit sent (the log upload) gets its moment before the world takes it down.
     player::FinishRequests(player::QuitWaitSeconds());
     engine::Log::Info("stopped after {} frames", frames);
-    return 0;
+    return pictures ? 0 : 1;
 }
 
 int ApiStubs(const std::vector<std::string>& arguments) {

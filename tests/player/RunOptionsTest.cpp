@@ -37,6 +37,9 @@ const Case kCases[] = {
     {"DebugAnyPort", {"--debug", "0"}, ""},
     {"DebugPortTooHigh", {"--debug", "65536"}, "--debug needs a port"},
     {"DebugWithoutPort", {"--debug"}, "--debug needs a port"},
+    {"ScreenshotWithoutFile", {"--screenshot"}, "--screenshot needs a file"},
+    {"EveryZeroFrames", {"--screenshot-every", "0", "shots"}, "1 or more"},
+    {"EveryWithoutDirectory", {"--screenshot-every", "5"}, "needs a directory"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunOptionsTest, ::testing::ValuesIn(kCases),
@@ -53,6 +56,14 @@ TEST(RunOptions, ValuesLandInTheirFields) {
     EXPECT_FALSE(parsed.options.android);  // no Java VM unless asked for
     EXPECT_TRUE(player::ParseRunOptions({"--android"}).options.android);
     EXPECT_EQ(parsed.options.debugPort, 4711);
+
+    auto pictures = player::ParseRunOptions(
+        {"--window", "--screenshot", "last.png", "--screenshot-every", "15", "shots"});
+    ASSERT_EQ(pictures.error, "");
+    EXPECT_TRUE(pictures.options.window);
+    EXPECT_EQ(pictures.options.screenshot, "last.png");
+    EXPECT_EQ(pictures.options.screenshotEvery, 15);
+    EXPECT_EQ(pictures.options.screenshotDirectory, "shots");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
 
 #include <string>
 
@@ -28,12 +29,16 @@ public:
     // Normalised within the rect: (0.5, 0.5) is its centre.
     const Vector2& pivot() const { return m_pivot; }
     float pixelsPerUnit() const { return m_pixelsPerUnit; }
+    // The edges a sliced image keeps at their size, in texture pixels: left, bottom, right, top.
+    const Vector4& border() const { return m_border; }
+    void SetBorder(const Vector4& border) { m_border = border; }
 
 private:
     Ref<Texture2D> m_texture;
     Rect m_rect;
     Vector2 m_pivot;
     float m_pixelsPerUnit;
+    Vector4 m_border;
 };
 
 }  // namespace engine

@@ -8,7 +8,8 @@ void SpriteAtlas::SpriteDef::Describe(RecordFields<SpriteDef>& fields) {
     fields.Field("name", &SpriteDef::name)
         .Field("rect", &SpriteDef::rect)
         .Field("pivot", &SpriteDef::pivot)
-        .Field("pixelsPerUnit", &SpriteDef::pixelsPerUnit);
+        .Field("pixelsPerUnit", &SpriteDef::pixelsPerUnit)
+        .Field("border", &SpriteDef::border);
 }
 
 void SpriteAtlas::Definition::Describe(RecordFields<Definition>& fields) {
@@ -31,6 +32,7 @@ SpriteAtlas::SpriteAtlas(std::string name, const Definition& definition)
             throw ContentError(fmt::format("sprite '{}' lies outside the atlas texture", def.name));
         m_sprites.push_back(
             std::make_unique<Sprite>(def.name, texture, def.rect, def.pivot, def.pixelsPerUnit));
+        m_sprites.back()->SetBorder(def.border);
     }
 }
 

@@ -11,7 +11,8 @@
 namespace engine {
 
 // Named sprites cut from one texture. Stored as JSON:
-//   {"texture": {"key": "Assets/…png"}, "sprites": [{"name", "rect", "pivot"?, "pixelsPerUnit"?}]}
+//   {"texture": {"key": "Assets/…png"}, "sprites": [{"name", "rect", "pivot"?, "pixelsPerUnit"?,
+//                                                 "border"?}]}
 class SpriteAtlas final : public Object {
 public:
     struct SpriteDef {
@@ -19,6 +20,7 @@ public:
         Rect rect;
         Vector2 pivot{0.5f, 0.5f};
         float pixelsPerUnit = Sprite::kDefaultPixelsPerUnit;
+        Vector4 border;  // left, bottom, right, top, in texture pixels
         static void Describe(RecordFields<SpriteDef>& fields);
     };
     struct Definition {

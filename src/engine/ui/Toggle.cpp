@@ -22,7 +22,18 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
         SetIsOn(!m_isOn);
 }
 
+void Toggle::SetGraphic(Graphic* graphic) {
+    m_graphic = graphic;
+    ShowGraphic();
+}
+
+void Toggle::ShowGraphic() const {
+    if (Graphic* graphic = m_graphic.get())
+        graphic->SetEnabled(m_isOn);
+}
+
 void Toggle::OnEnable() {
+    ShowGraphic();
     if (ToggleGroup* group = m_group.get()) {
         group->RegisterToggle(this);
         if (m_isOn)
@@ -49,6 +60,7 @@ void Toggle::Set(bool on, bool notify) {
             group->NotifyToggleOn(this, notify);
         }
     }
+    ShowGraphic();
     if (notify)
         m_onValueChanged.Invoke(m_isOn);
 }

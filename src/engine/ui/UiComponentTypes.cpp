@@ -107,8 +107,14 @@ void RegisterUiComponentTypes() {
     AddGraphicFields(ComponentTypes::Register<Text>("Text")
                          .Field("text", &Text::m_text)
                          .Field("fontSize", &Text::m_fontSize)
-                         .Field("font", &Text::m_font));
-    AddGraphicFields(ComponentTypes::Register<Image>("Image").Field("sprite", &Image::m_sprite));
+                         .Field("font", &Text::m_font)
+                         .Field("alignment", &Text::m_alignment));
+    AddGraphicFields(ComponentTypes::Register<Image>("Image")
+                         .Field("sprite", &Image::m_sprite)
+                         .Field("type", &Image::m_type)
+                         .Field("fillMethod", &Image::m_fillMethod)
+                         .Field("fillOrigin", &Image::m_fillOrigin)
+                         .Field("fillAmount", &Image::m_fillAmount));
     AddGraphicFields(AddSdfTextFields(ComponentTypes::Register<SdfTextUGUI>("SdfTextUGUI")));
     AddSdfTextFields(ComponentTypes::Register<SdfText>("SdfText"))
         .Field("color", &SdfText::m_color);
@@ -116,7 +122,8 @@ void RegisterUiComponentTypes() {
     AddSelectableFields(ComponentTypes::Register<Button>("Button"));
     AddSelectableFields(ComponentTypes::Register<Toggle>("Toggle"))
         .Field("isOn", &Toggle::m_isOn)
-        .Field("group", &Toggle::m_group);
+        .Field("group", &Toggle::m_group)
+        .Field("graphic", &Toggle::m_graphic);
     ComponentTypes::Register<ToggleGroup>("ToggleGroup")
         .Field("allowSwitchOff", &ToggleGroup::m_allowSwitchOff);
     ComponentTypes::Register<ScrollRect>("ScrollRect")

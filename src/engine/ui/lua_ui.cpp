@@ -134,8 +134,10 @@ void RegisterGraphics(lua::State& state) {
         .Property("color", &Graphic::color, &Graphic::SetColor)
         .Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget)
         .Property("rectTransform", &Graphic::rectTransform);
-    state.Class<Image>("Image").Base<Graphic>().Property("sprite", &Image::sprite,
-                                                         &Image::SetSprite);
+    state.Class<Image>("Image")
+        .Base<Graphic>()
+        .Property("sprite", &Image::sprite, &Image::SetSprite)
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
     state.Class<Text>("Text")
         .Base<Graphic>()
         .Property("text", &Text::text, &Text::SetText)

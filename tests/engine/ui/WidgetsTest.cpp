@@ -47,6 +47,11 @@ TEST_F(WidgetsTest, AToggleGroupKeepsOneToggleOn) {
         std::string name = "Tab" + std::to_string(i + 1);
         auto* toggle = Box(name, bar, 100.0f * i, 0, 100, 100)->AddComponent<Toggle>();
         toggle->SetGroup(group);
+        // Its highlight shows while it is on.
+        auto* highlight =
+            Box(name + "On", toggle->gameObject(), 0, 0, 100, 10)->GetComponent<Image>();
+        highlight->SetRaycastTarget(false);
+        toggle->SetGraphic(highlight);
         toggle->onValueChanged().AddListener(
             [&changes, name](bool on) { changes.push_back(name + (on ? ":on" : ":off")); });
         tabs.push_back(toggle);
@@ -58,6 +63,8 @@ TEST_F(WidgetsTest, AToggleGroupKeepsOneToggleOn) {
     Tap({150, 50});
     EXPECT_EQ(changes, (Journal{"Tab1:off", "Tab2:on"}));
     EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{tabs[1]});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tabs[i]->graphic()->enabled(), i == 1) << "the highlight of tab " << i + 1;
     changes.clear();
 
     // Clicking the one that is on keeps it on.
