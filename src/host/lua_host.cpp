@@ -21,6 +21,7 @@
 #include "host/PlatformHelper.h"
 #include "platform/lua_platform.h"
 #include "sceneutil/lua_sceneutil.h"
+#include "sdk/lua_sdk.h"
 #include "storage/lua_storage.h"
 
 namespace {
@@ -90,5 +91,6 @@ void RegisterScriptApi(lua::State& state) {
     RegisterSceneutilApi(state);
     RegisterHostApi(state);
     RegisterDiagnosticsApi(state);
+    RegisterSdkApi(state);
     lua::RegisterJsonModule(state);
 }
