@@ -12,11 +12,13 @@ namespace Plinth {
 // the list as it was when the walk began.
 //
 // Reclamation: a replaced list may still be walked by a thread that read it just before, so it
-// is retired, not freed. Each walk counts itself in `m_walkers` around its read; a change, after
-// installing its list, takes the whole retired stack and frees it only when it then sees no walk
-// under way (any walk that could hold a retired list began before that list was replaced, so it
-// is still counted). Otherwise the stack goes back and a later change or the destructor frees
-// it. Every step is sequentially consistent, which that argument relies on.
+// is retired, not freed. Each walk counts itself around its read, in one of a few counters
+// picked by thread (so threads raising at once do not fight over one cache line); a change,
+// after installing its list, takes the whole retired stack and frees it only when it then finds
+// every counter at zero (a walk that could hold a retired list began before that list was
+// replaced, so it is still counted; one that begins later reads a list not in the stack).
+// Otherwise the stack goes back and a later change or the destructor frees it. Every step is
+// sequentially consistent, which that argument relies on.
 template <typename S>
 class SubscriberList {
 public:
@@ -70,11 +72,33 @@ private:
         List* nextRetired = nullptr;
     };
 
-    struct WalkGuard {
-        std::atomic<int>& walkers;
-        explicit WalkGuard(std::atomic<int>& w) : walkers(w) { walkers.fetch_add(1); }
-        ~WalkGuard() { walkers.fetch_sub(1); }
+    static constexpr size_t kCounters = 8;
+    struct alignas(64) Counter {
+        std::atomic<int> walks{0};
     };
+
+    // This thread's counter: threads take them in turn as they first walk any list.
+    static size_t CounterIndex() {
+        static std::atomic<size_t> next{0};
+        thread_local const size_t index = next.fetch_add(1, std::memory_order_relaxed) % kCounters;
+        return index;
+    }
+
+    struct WalkGuard {
+        std::atomic<int>& walks;
+        explicit WalkGuard(Counter* counters) : walks(counters[CounterIndex()].walks) {
+            walks.fetch_add(1);
+        }
+        ~WalkGuard() { walks.fetch_sub(1); }
+    };
+
+    bool Walked() const {
+        for (const Counter& counter : m_walkers) {
+            if (counter.walks.load() != 0)
+                return true;
+        }
+        return false;
+    }
 
     template <typename Edit>
     bool Change(Edit&& edit) {
@@ -112,7 +136,7 @@ private:
         List* chain = m_retired.exchange(nullptr);
         if (chain == nullptr)
             return;
-        if (m_walkers.load() == 0) {
+        if (!Walked()) {
             FreeChain(chain);
             return;
         }
@@ -130,9 +154,9 @@ private:
         }
     }
 
-    std::atomic<List*> m_current{nullptr};
+    alignas(64) std::atomic<List*> m_current{nullptr};
     std::atomic<List*> m_retired{nullptr};
-    mutable std::atomic<int> m_walkers{0};
+    mutable Counter m_walkers[kCounters];
 };
 
 }  // namespace Plinth
