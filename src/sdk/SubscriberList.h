@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdk/WalkCounters.h"
+
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -12,13 +14,10 @@ namespace Plinth {
 // the list as it was when the walk began.
 //
 // Reclamation: a replaced list may still be walked by a thread that read it just before, so it
-// is retired, not freed. Each walk counts itself around its read, in one of a few counters
-// picked by thread (so threads raising at once do not fight over one cache line); a change,
-// after installing its list, takes the whole retired stack and frees it only when it then finds
-// every counter at zero (a walk that could hold a retired list began before that list was
-// replaced, so it is still counted; one that begins later reads a list not in the stack).
-// Otherwise the stack goes back and a later change or the destructor frees it. Every step is
-// sequentially consistent, which that argument relies on.
+// is retired, not freed. Each walk counts itself around its read (WalkCounters); a change, after
+// installing its list, takes the whole retired stack and frees it only when no walk is under way
+// then (one that begins later reads a list not in the stack). Otherwise the stack goes back and
+// a later change or the destructor frees it.
 template <typename S>
 class SubscriberList {
 public:
@@ -51,7 +50,7 @@ public:
     }
 
     bool Empty() const {
-        WalkGuard guard(m_walkers);
+        WalkCounters::Guard guard(m_walkers);
         const List* list = m_current.load();
         return list == nullptr || list->items.empty();
     }
@@ -59,7 +58,7 @@ public:
     // Calls visit(subscriber) for each subscriber of the list as it is now, in order.
     template <typename Visit>
     void ForEach(Visit&& visit) const {
-        WalkGuard guard(m_walkers);
+        WalkCounters::Guard guard(m_walkers);
         if (const List* list = m_current.load()) {
             for (const S& subscriber : list->items)
                 visit(subscriber);
@@ -72,40 +71,12 @@ private:
         List* nextRetired = nullptr;
     };
 
-    static constexpr size_t kCounters = 8;
-    struct alignas(64) Counter {
-        std::atomic<int> walks{0};
-    };
-
-    // This thread's counter: threads take them in turn as they first walk any list.
-    static size_t CounterIndex() {
-        static std::atomic<size_t> next{0};
-        thread_local const size_t index = next.fetch_add(1, std::memory_order_relaxed) % kCounters;
-        return index;
-    }
-
-    struct WalkGuard {
-        std::atomic<int>& walks;
-        explicit WalkGuard(Counter* counters) : walks(counters[CounterIndex()].walks) {
-            walks.fetch_add(1);
-        }
-        ~WalkGuard() { walks.fetch_sub(1); }
-    };
-
-    bool Walked() const {
-        for (const Counter& counter : m_walkers) {
-            if (counter.walks.load() != 0)
-                return true;
-        }
-        return false;
-    }
-
     template <typename Edit>
     bool Change(Edit&& edit) {
         List* seen = nullptr;
         {
             // Copying the current list reads it like a walk does.
-            WalkGuard guard(m_walkers);
+            WalkCounters::Guard guard(m_walkers);
             seen = m_current.load();
             for (;;) {
                 auto* next = new List{seen ? seen->items : std::vector<S>{}};
@@ -136,7 +107,7 @@ private:
         List* chain = m_retired.exchange(nullptr);
         if (chain == nullptr)
             return;
-        if (!Walked()) {
+        if (m_walkers.Quiet()) {
             FreeChain(chain);
             return;
         }
@@ -156,7 +127,7 @@ private:
 
     alignas(64) std::atomic<List*> m_current{nullptr};
     std::atomic<List*> m_retired{nullptr};
-    mutable Counter m_walkers[kCounters];
+    WalkCounters m_walkers;
 };
 
 }  // namespace Plinth
