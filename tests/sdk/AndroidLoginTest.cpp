@@ -8,6 +8,14 @@
 #include <string>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// As in every binary over the VM: the leak checker's scan at exit faults on the VM's guard
+// pages, and the VM's memory is not ours to free; the relay's own binary checks leaks.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
+
 namespace {
 
 using namespace Plinth;
