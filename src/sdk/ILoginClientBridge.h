@@ -3,6 +3,7 @@
 #include "sdk/Event.h"
 #include "sdk/LoginEventArgs.h"
 
+#include <optional>
 #include <string>
 
 namespace Plinth {
@@ -20,7 +21,8 @@ public:
     virtual void RemoveOnFriends(const Event<MessageEventArgs>::Subscriber& subscriber) = 0;
     virtual void AddOnSessionExpired(Event<EventArgs>::Subscriber subscriber) = 0;
     virtual void RemoveOnSessionExpired(const Event<EventArgs>::Subscriber& subscriber) = 0;
-    virtual void Login(const std::string& param) = 0;
+    // A null param (nullopt) reaches the host as a null string.
+    virtual void Login(const std::optional<std::string>& param) = 0;
     virtual void Logout() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "sdk/ILoginClientBridge.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Plinth {
@@ -15,7 +16,7 @@ class LoginClient : public Object {
 public:
     static LoginClient& Instance();
 
-    void Login(const std::string& param) { loginClientBridge->Login(param); }
+    void Login(const std::optional<std::string>& param) { loginClientBridge->Login(param); }
     void Logout() { loginClientBridge->Logout(); }
 
     // Each starts with a do-nothing subscriber, so raising one never finds it empty.

@@ -11,7 +11,7 @@ std::unique_ptr<ILoginClientBridge> LoginClientBridge::createInstance() {
     return std::make_unique<LoginClientBridge>();
 }
 
-void LoginClientBridge::Login(const std::string& /*param*/) {
+void LoginClientBridge::Login(const std::optional<std::string>& /*param*/) {
     if (!OnLogin.HasSubscribers())
         return;
     auto record = std::make_shared<LoginEventArgs>();

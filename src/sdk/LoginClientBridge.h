@@ -13,7 +13,7 @@ public:
     // The Android bridge when this process has an Android side, else this one.
     static std::unique_ptr<ILoginClientBridge> createInstance();
 
-    void Login(const std::string& param) override;
+    void Login(const std::optional<std::string>& param) override;
     void Logout() override {}
 };
 

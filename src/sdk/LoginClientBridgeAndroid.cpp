@@ -17,8 +17,11 @@ LoginClientBridgeAndroid::LoginClientBridgeAndroid()
                                 m_listener.As<"com.quandrel.plinth.bridge.IBridgeLogin">());
 }
 
-void LoginClientBridgeAndroid::Login(const std::string& param) {
-    androidLoginImpl.Call("login", param);
+void LoginClientBridgeAndroid::Login(const std::optional<std::string>& param) {
+    if (param)
+        androidLoginImpl.Call("login", *param);
+    else
+        androidLoginImpl.Call("login", java::Typed<"java.lang.String">());
 }
 
 void LoginClientBridgeAndroid::Logout() {

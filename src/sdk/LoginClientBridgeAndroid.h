@@ -15,7 +15,7 @@ public:
     // engine::java::Error when that fails.
     LoginClientBridgeAndroid();
 
-    void Login(const std::string& param) override;
+    void Login(const std::optional<std::string>& param) override;
     void Logout() override;
 
     // The host's callbacks, by the names the listener interface gives them.

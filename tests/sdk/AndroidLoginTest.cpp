@@ -42,10 +42,12 @@ TEST_F(AndroidLoginTest, TheBridgeMakesItsJavaObjectAndPassesRequestsUnchanged) 
     LoginClientBridgeAndroid bridge;
     bridge.Login("{\"channel\":\"账号\"}");
     bridge.Logout();
+    bridge.Login(std::nullopt);
     EXPECT_EQ(Recorded(),
               "BridgeLoginImp.<init>(true, true)\n"
               "BridgeLoginImp.login({\"channel\":\"账号\"})\n"
-              "BridgeLoginImp.logout()");
+              "BridgeLoginImp.logout()\n"
+              "BridgeLoginImp.login(null)");
 }
 
 TEST_F(AndroidLoginTest, AnAnswerOnTheHostsThreadReachesTheScriptsOnTheMainThread) {
