@@ -3,6 +3,7 @@
 
 #include "engine/lua/Lua.h"
 #include "sdk/SDKManager.h"
+#include "sdk/ScriptEvent.h"
 #include "sdk/Utils.h"
 
 namespace {
@@ -57,13 +58,42 @@ void RegisterRecords(lua::State& state) {
         .Field("Status", &NotificationEventArgs::Status);
 }
 
+// The login client's events as the scripts subscribe to them, made when the scripts first
+// register and kept, like the client, until the process ends.
+struct LoginScriptEvents {
+    explicit LoginScriptEvents(LoginClient& c)
+        : OnLogin(c, c.OnLogin),
+          OnUserInfo(c, c.OnUserInfo),
+          OnFriends(c, c.OnFriends),
+          OnSessionExpired(c, c.OnSessionExpired) {}
+
+    ScriptEvent<LoginClient, LoginEventArgs> OnLogin;
+    ScriptEvent<LoginClient, MessageEventArgs> OnUserInfo;
+    ScriptEvent<LoginClient, MessageEventArgs> OnFriends;
+    ScriptEvent<LoginClient, EventArgs> OnSessionExpired;
+};
+
+LoginScriptEvents& LoginEvents() {
+    static auto* events = new LoginScriptEvents(LoginClient::Instance());
+    return *events;
+}
+
 // The clients live until the process ends (the relay's advert client as long as the relay):
 // Lua holds them without ownership.
 void RegisterClients(lua::State& state) {
     state.Class<LoginClient>("Plinth.LoginClient", lua::Ownership::HostOwned)
         .StaticProperty("Instance", [] { return &LoginClient::Instance(); })
         .Method("Login", &LoginClient::Login, {"param"})
-        .Method("Logout", &LoginClient::Logout);
+        .Method("Logout", &LoginClient::Logout)
+        .Property(
+            "OnLogin", [](LoginClient&) -> auto& { return LoginEvents().OnLogin; })
+        .Property(
+            "OnUserInfo", [](LoginClient&) -> auto& { return LoginEvents().OnUserInfo; })
+        .Property(
+            "OnFriends", [](LoginClient&) -> auto& { return LoginEvents().OnFriends; })
+        .Property(
+            "OnSessionExpired",
+            [](LoginClient&) -> auto& { return LoginEvents().OnSessionExpired; });
     state.Class<PurchaseClient>("Plinth.PurchaseClient", lua::Ownership::HostOwned)
         .StaticProperty("Instance", [] { return &PurchaseClient::Instance(); });
     state.Class<ShanyanClient>("Plinth.ShanyanClient", lua::Ownership::HostOwned)

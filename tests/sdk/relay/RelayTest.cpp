@@ -5,6 +5,7 @@
 #include "platform/PlatformInterface.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -143,6 +144,31 @@ TEST_F(RelayTest, AfterARestartTheSameRelayFeedsTheNewScriptsOnce) {
     LoginBridge().OnUserInfo.Raise(sender, Message("after"));
     StepFrames();
     EXPECT_EQ(Eval<Strings>("seen"), Strings{"after"});
+}
+
+// The client's own events reach a script on the main thread too, at the next frame's dispatch,
+// with the client as sender, wherever they were raised.
+TEST_F(RelayTest, ScriptsOnAClientEventAreCalledOnTheMainThread) {
+    Run(R"lua(
+        client = Plinth.LoginClient.Instance
+        seen = {}
+        function onInfo(sender, r)
+            assert(rawequal(sender, client))
+            seen[#seen + 1] = r.Message
+        end
+        client.OnUserInfo:Add(onInfo)
+        client.OnLogin:Add(function(_, r) seen[#seen + 1] = r.Message end)
+        client:Login("x")
+    )lua");
+    std::thread([this] { LoginBridge().OnUserInfo.Raise(sender, Message("off main")); }).join();
+    EXPECT_EQ(Eval<int>("#seen"), 0);
+    StepFrames();
+    Run("table.sort(seen)");  // the dispatcher keeps order per posting thread only
+    EXPECT_EQ(Eval<Strings>("seen"), (Strings{"Not Support.", "off main"}));
+    Run("assert(client.OnUserInfo:Remove(onInfo))");
+    LoginBridge().OnUserInfo.Raise(sender, Message("after"));
+    StepFrames();
+    EXPECT_EQ(Eval<int>("#seen"), 2);
 }
 
 struct ChannelCase {
