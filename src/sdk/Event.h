@@ -37,12 +37,4 @@ private:
     SubscriberList<Subscriber> m_subscribers;
 };
 
-// The record type of an event: LoginEventArgs for Event<LoginEventArgs>.
-template <typename E>
-struct EventRecord;
-template <typename R>
-struct EventRecord<Event<R>> {
-    using type = R;
-};
-
 }  // namespace Plinth
