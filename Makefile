@@ -5,7 +5,7 @@ PRESET ?= dev
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bootstrap configure build bench asan fuzz clean
+.PHONY: demo test bootstrap configure build bench asan tsan fuzz clean
 
 demo: build
 	scripts/demo $(BUILD)
@@ -30,6 +30,13 @@ bench:
 
 asan:
 	$(MAKE) PRESET=asan test
+
+# ThreadSanitizer over the tests of what threads share without locks (the SDK relay and its
+# event lists). Only those: the Java VM does not run under it, and the rest is main-thread code.
+tsan: bootstrap
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target test_sdk_relay
+	ctest --preset tsan -R '^test_sdk_relay[.]'
 
 # The libFuzzer targets (clang); run one with e.g. build/fuzz/fuzz/json_decode -max_total_time=30
 fuzz: bootstrap

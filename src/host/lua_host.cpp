@@ -22,6 +22,7 @@
 #include "host/PlatformHelper.h"
 #include "platform/lua_platform.h"
 #include "sceneutil/lua_sceneutil.h"
+#include "sdk/lua_sdk.h"
 #include "storage/lua_storage.h"
 
 namespace {
@@ -93,5 +94,6 @@ void RegisterScriptApi(lua::State& state) {
     RegisterDebugToolApi(state);
     RegisterHostApi(state);
     RegisterDiagnosticsApi(state);
+    RegisterSdkApi(state);
     lua::RegisterJsonModule(state);
 }
