@@ -14,7 +14,9 @@ function(vesk_apply_options target)
                                             -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   elseif(VESK_TSAN)
-    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+    # The main-thread queue's library fences its atomics, which ThreadSanitizer cannot model;
+    # GCC says so for every use. The relay's own code uses no fences.
+    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
     target_link_options(${target} PUBLIC -fsanitize=thread)
   endif()
 endfunction()
