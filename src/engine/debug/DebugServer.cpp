@@ -109,8 +109,9 @@ void DebugServer::Handle(const std::string& body) {
     std::string command = StringOf(message, "command");
     int seq = message.HasMember("seq") && message["seq"].IsInt() ? message["seq"].GetInt() : 0;
     static const rapidjson::Value kNoArguments(rapidjson::kObjectType);
-    auto arguments = message.FindMember("arguments");
-    const Arguments& args = arguments != message.MemberEnd() && arguments->value.IsObject()
+    const rapidjson::Value& request = message;
+    auto arguments = request.FindMember("arguments");
+    const Arguments& args = arguments != request.MemberEnd() && arguments->value.IsObject()
                                 ? arguments->value
                                 : kNoArguments;
     if (!m_attached && !AllowedBeforeAttach(command)) {
