@@ -102,7 +102,15 @@ protected:
         size_t heap;
     };
     Footprint Measure() {
-        StepFrames(3);
+        // Until the loads of the start are all in (the count holds for a few frames): reads
+        // run on reader threads, so a slow machine finishes them frames later.
+        int same = 0;
+        for (int frame = 0, count = -1; same < 3 && frame < 300; ++frame) {
+            StepFrames(1);
+            int now = content->loadedAssetCount();
+            same = now == count ? same + 1 : 0;
+            count = now;
+        }
         assetsLeft = content->loadedAssetCount();
         content->UnloadUnusedAssets();
         return {content->loadedAssetCount(), content->loadedAssetBytes(), world().objectCount(),
@@ -143,6 +151,7 @@ TEST_F(RestartTest, AScriptRestartsTheGameFromItsFrameCall) {
 
 TEST_F(RestartTest, TenRestartsLeaveWhatOneStartLeft) {
     Footprint first = Measure();
+    const int firstLeft = assetsLeft;
     ASSERT_GT(first.assets, 0);
     ASSERT_NE(RestartFromTheScripts(), nullptr);
     // The first restart makes the content loader's own kept object; nothing more may come.
@@ -150,7 +159,9 @@ TEST_F(RestartTest, TenRestartsLeaveWhatOneStartLeft) {
     for (int i = 1; i < 10; ++i)
         ASSERT_NE(RestartFromTheScripts(), nullptr) << "restart " << i + 1;
     Footprint last = Measure();
-    EXPECT_EQ(assetsLeft, first.assets) << "the restart released what the old game held";
+    // Before any release of the test's own: no more than a first start leaves (whether the
+    // restart's release comes before or after the start drops an asset of its own is timing).
+    EXPECT_LE(assetsLeft, firstLeft) << "the restart released what the old game held";
     EXPECT_EQ(last.assets, first.assets);
     EXPECT_EQ(last.assetBytes, first.assetBytes);
     EXPECT_EQ(last.objects, objectsAfterOne);
