@@ -76,15 +76,7 @@ TEST_F(AndroidLoginTest, AnAnswerOnTheHostsThreadReachesTheScriptsOnTheMainThrea
 
 TEST_F(AndroidLoginTest, EightJavaThreadsReportingAtOnceReachLuaOnceEachInTheirOrder) {
     constexpr int kThreads = 8, kPerThread = 12500;
-    Run(R"lua(
-        seen = {login = {}, info = {}, friends = {}, expired = 0}
-        local function keep(list) return function(_, r) list[#list + 1] = r.UniqueId or r.Message end end
-        relay.LuaOnLoginLogin:Add(keep(seen.login))
-        relay.LuaOnLoginUserInfo:Add(keep(seen.info))
-        relay.LuaOnLoginFriends:Add(keep(seen.friends))
-        relay.LuaOnLoginSessionExpired:Add(function() seen.expired = seen.expired + 1 end)
-        function total() return #seen.login + #seen.info + #seen.friends + seen.expired end
-    )lua");
+    Run(sdk_test::kLoginJournal);
     auto& bridge =
         dynamic_cast<LoginClientBridgeAndroid&>(*LoginClient::Instance().loginClientBridge);
     bridge.androidLoginImpl.Call("reportFromThreads", kThreads, kPerThread);

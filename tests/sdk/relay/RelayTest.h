@@ -15,6 +15,17 @@
 
 namespace sdk_test {
 
+// Scripts that keep every login-kind record the relay hands them, in order, and count them.
+inline constexpr const char* kLoginJournal = R"lua(
+        seen = {login = {}, info = {}, friends = {}, expired = 0}
+        local function keep(list) return function(_, r) list[#list + 1] = r.UniqueId or r.Message end end
+        relay.LuaOnLoginLogin:Add(keep(seen.login))
+        relay.LuaOnLoginUserInfo:Add(keep(seen.info))
+        relay.LuaOnLoginFriends:Add(keep(seen.friends))
+        relay.LuaOnLoginSessionExpired:Add(function() seen.expired = seen.expired + 1 end)
+        function total() return #seen.login + #seen.info + #seen.friends + seen.expired end
+    )lua";
+
 // What tests name as the sender of the records they raise.
 struct TestSender : Plinth::Object {};
 

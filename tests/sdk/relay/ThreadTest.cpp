@@ -46,15 +46,7 @@ void RaiseLoginKinds(int thread, const sdk_test::TestSender& sender) {
 }
 
 TEST_F(RelayThreadTest, RecordsFromEightThreadsReachLuaOnceInOrderOnTheMainThread) {
-    Run(R"lua(
-        seen = {login = {}, info = {}, friends = {}, expired = 0}
-        local function keep(list) return function(_, r) list[#list + 1] = r.UniqueId or r.Message end end
-        relay.LuaOnLoginLogin:Add(keep(seen.login))
-        relay.LuaOnLoginUserInfo:Add(keep(seen.info))
-        relay.LuaOnLoginFriends:Add(keep(seen.friends))
-        relay.LuaOnLoginSessionExpired:Add(function() seen.expired = seen.expired + 1 end)
-        function total() return #seen.login + #seen.info + #seen.friends + seen.expired end
-    )lua");
+    Run(sdk_test::kLoginJournal);
     // The kinds of one frame in the relay's order: login, info, friends, expired.
     SDKManager* relay = SDKManager::Instance();
     std::atomic<int> offThread{0};
