@@ -311,19 +311,14 @@ void ContentSystem::Update::List(Download& download, const State& state) {
 void ContentSystem::Update::CatalogChanged(State& state,
                                            const std::shared_ptr<const ContentCatalog>& replaced) {
     if (replaced && replaced != state.catalog) {
+        // Removed here rather than on a reader: a few unlinks, and the update that reports
+        // next has then really let go of every file the catalogs no longer name.
         auto named = NamedHashes(state);
-        std::vector<std::string> unnamed;
+        std::error_code ignored;
         for (const CatalogEntry& entry : replaced->entries()) {
             if (!named.contains(entry.sha256))
-                unnamed.push_back(state.options.cacheDirectory + "/files/" +
-                                  std::string(entry.sha256));
-        }
-        if (!unnamed.empty()) {
-            state.readers->Submit(1000, [unnamed = std::move(unnamed)] {
-                std::error_code ignored;
-                for (const auto& path : unnamed)
-                    fs::remove(path, ignored);
-            });
+                fs::remove(state.options.cacheDirectory + "/files/" + std::string(entry.sha256),
+                           ignored);
         }
     }
     auto newest = Newest(state);
