@@ -1,6 +1,7 @@
 // The game restart on a start-up scene that carries its host, as the game ships it: the
 // version check goes to a real gateway on loopback, the scripts restart the game from inside
 // their own frame call, and ten restarts leave the content and the objects as one start did.
+#include "HostTest.h"
 #include "engine/assets/ContentSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/State.h"
@@ -57,9 +58,7 @@ class RestartTest : public testing_support::ContentTest {
 protected:
     void SetUp() override {
         ContentTest::SetUp();
-        RegisterGameContentTypes();
-        LuaManager::SetApiRegistration(&RegisterScriptApi);
-        LuaManager::s_bGameStarted = false;
+        testing_support::PrepareHostRun();
         fs::path source = m_dir.path() / "src", packed = m_dir.path() / "out";
         fs::copy(VESK_FIXTURE_SOURCE, source, fs::copy_options::recursive);
         std::ofstream(source / "Assets/Scenes/Init.scene", std::ios::trunc) << kScene;

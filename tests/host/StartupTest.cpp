@@ -1,6 +1,7 @@
 // The host's start-up on a start-up screen built as the scene has it, against real peers on
 // loopback: nginx (plain and TLS) as the gateway and the content server, a raw server that
 // records what arrives, a silent one and a refusing port.
+#include "HostTest.h"
 #include "components/GButton.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Behaviour.h"
@@ -64,9 +65,7 @@ class StartupTest : public testing_support::UiFixture<testing_support::ContentTe
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        RegisterGameContentTypes();
-        LuaManager::SetApiRegistration(&RegisterScriptApi);
-        LuaManager::s_bGameStarted = false;
+        testing_support::PrepareHostRun();
         LuaManager::_appURL.clear();
         UseGateways(Tls().TlsUrl(""), Tls().Url(""));
         Serve(VESK_FIXTURE_CONTENT);

@@ -9,6 +9,7 @@
 #include "player/HeadlessPlayer.h"
 #include "player/LiveReload.h"
 #include "support/EngineTest.h"
+#include "support/QuietGlobals.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,6 @@ namespace {
 
 constexpr const char* kEntry = R"lua(
 local probe = require "probe"
-function Awake() end
-function Start() end
-function LuaUpdate() end
-function LuaFixedUpdate() end
-function LuaOnApplicationFocus() end
-function LuaOnApplicationPause() end
 function LuaDestroy() end
 function CreateLuaComponentByName() end
 function LuaOnApplicationStart() print("probe says " .. probe.word) end
@@ -41,7 +36,8 @@ protected:
         RegisterGameContentTypes();
         LuaManager::s_bGameStarted = false;
         fs::copy(VESK_DEMO_SOURCE, source, fs::copy_options::recursive);
-        std::ofstream(source / "Assets/Scripts/LuaEntry.lua.txt", std::ios::trunc) << kEntry;
+        std::ofstream(source / "Assets/Scripts/LuaEntry.lua.txt", std::ios::trunc)
+            << testing_support::kQuietHostGlobals << kEntry;
         SaveProbe("first");
         reload = std::make_unique<player::LiveReload>(
             source, m_dir.path() / "packed",
