@@ -2,6 +2,7 @@
 #include "platform/lua_platform.h"
 
 #include "engine/lua/Lua.h"
+#include "platform/AiHelpManager.h"
 #include "platform/AppConfig.h"
 #include "platform/Channels.h"
 #include "platform/CrashReport.h"
@@ -64,6 +65,16 @@ void RegisterCrashReport(lua::State& state) {
         .Value("Verbose", Level::Verbose);
 }
 
+// The manager lives until the process ends; the relay initialises it, so scripts only ask and
+// show.
+void RegisterCustomerService(lua::State& state) {
+    using A = Plinth::AiHelpManager;
+    state.Class<A>("Plinth.AiHelpManager", lua::Ownership::HostOwned)
+        .StaticProperty("Instance", [] { return &A::Instance(); })
+        .Method("IsInited", &A::IsInited)
+        .Method("Show", &A::Show, {"uid", "userName", "tags", "customData", "vip"});
+}
+
 }  // namespace
 
 void RegisterPlatformApi(lua::State& state) {
@@ -117,6 +128,7 @@ void RegisterPlatformApi(lua::State& state) {
 
     RegisterIdentifiers(state);
     RegisterCrashReport(state);
+    RegisterCustomerService(state);
 
     auto channels = state.Enum("Quandrel.Channels");
     for (const auto& [name, value] : Quandrel::ChannelMembers)

@@ -1,6 +1,7 @@
 #include "sdk/SDKManager.h"
 
 #include "engine/core/GameObject.h"
+#include "platform/AiHelpManager.h"
 #include "platform/Channels.h"
 #include "platform/PlatformInterface.h"
 
@@ -48,6 +49,7 @@ void SDKManager::Init() {
     InitWechat();
     InitPurchase();
     InitNotification();
+    AiHelpManager::Instance().Init();
 }
 
 void SDKManager::InitAd() {

@@ -2,6 +2,7 @@
 #include "sdk/lua_sdk.h"
 
 #include "engine/lua/Lua.h"
+#include "sdk/NotificationType.h"
 #include "sdk/SDKManager.h"
 #include "sdk/ScriptEvent.h"
 #include "sdk/Utils.h"
@@ -78,6 +79,14 @@ LoginScriptEvents& LoginEvents() {
     return *events;
 }
 
+// The notification manager's status event as the scripts subscribe to it, kept like the login
+// client's.
+ScriptEvent<NotificationManager, NotificationEventArgs>& NotificationAuthEvent() {
+    static auto* event = new ScriptEvent<NotificationManager, NotificationEventArgs>(
+        NotificationManager::Instance(), NotificationManager::Instance().OnAuth);
+    return *event;
+}
+
 // The clients live until the process ends (the relay's advert client as long as the relay):
 // Lua holds them without ownership.
 void RegisterClients(lua::State& state) {
@@ -101,8 +110,33 @@ void RegisterClients(lua::State& state) {
     state.Class<WechatClient>("Plinth.WechatClient", lua::Ownership::HostOwned)
         .StaticProperty("Instance", [] { return &WechatClient::Instance(); });
     state.Class<AdClient>("Plinth.AdClient", lua::Ownership::HostOwned);
-    state.Class<NotificationManager>("Plinth.NotificationManager", lua::Ownership::HostOwned)
-        .StaticProperty("Instance", [] { return &NotificationManager::Instance(); });
+    using N = NotificationManager;
+    state.Class<N>("Plinth.NotificationManager", lua::Ownership::HostOwned)
+        .StaticProperty("Instance", [] { return &N::Instance(); })
+        .Method("GetAuthStatus", &N::GetAuthStatus)
+        .Method("RequestPermission", &N::RequestPermission)
+        .Method("CancelAllNotifi", &N::CancelAllNotifi)
+        .Method("ScheduleNotifi", &N::ScheduleNotifi, {"id", "title", "content", "seconds"})
+        .Property(
+            "OnAuth", [](N&) -> auto& { return NotificationAuthEvent(); });
+}
+
+// The categories are values: every read of one is a new record of the scripts' own.
+void RegisterNotificationTypes(lua::State& state) {
+    using T = NotificationType;
+    state.Class<T>("Plinth.NotificationType", lua::Ownership::Copied)
+        .Property("ID", [](const T& type) { return type.ID(); })
+        .Property("Name", [](const T& type) { return type.Name(); })
+        .StaticProperty("Vesk", &T::Vesk)
+        .StaticProperty("Friend", &T::Friend)
+        .StaticProperty("Order", &T::Order)
+        .StaticProperty("Activity", &T::Activity)
+        .StaticProperty("Other", &T::Other);
+    state.Enum("Plinth.NotificationAuthStatus")
+        .Value("Unknown", NotificationAuthStatus::Unknown)
+        .Value("Authorized", NotificationAuthStatus::Authorized)
+        .Value("Denied", NotificationAuthStatus::Denied)
+        .Value("Error", NotificationAuthStatus::Error);
 }
 
 void RegisterRelay(lua::State& state) {
@@ -160,6 +194,7 @@ void RegisterUtils(lua::State& state) {
 void RegisterSdkApi(lua::State& state) {
     RegisterRecords(state);
     RegisterClients(state);
+    RegisterNotificationTypes(state);
     RegisterRelay(state);
     RegisterUtils(state);
 }
