@@ -44,6 +44,7 @@ end
 -- Texts come from GetLocalizedText, which the host binds once Start has run.
 function Demo:greet()
     Log.info(LuaManager.Instance:GetLocalizedText("greeting", { "player" }))
+    require("game.NotificationDemo").start()  -- on a phone only
 end
 
 function Demo:countModules()
