@@ -1,4 +1,5 @@
 #include "engine/lua/LuaTest.h"
+#include "platform/AiHelpManager.h"
 #include "platform/AppConfig.h"
 #include "platform/Channels.h"
 #include "platform/PlatformInterface.h"
@@ -59,6 +60,23 @@ TEST_F(LuaPlatformTest, IdentifiersAndCrashReportsForTheScripts) {
         C.SetUserId("lua-player")
         assert(C.uid == "lua-player")
     )");
+}
+
+}  // namespace
+
+namespace {
+
+// Without an Android side there is no help centre: it never becomes ready, and showing it
+// does nothing.
+TEST_F(LuaPlatformTest, WithoutAnAndroidSideHelpIsNeverReady) {
+    Run(R"(
+        local help = Plinth.AiHelpManager.Instance
+        assert(rawequal(help, Plinth.AiHelpManager.Instance))
+        assert(help:IsInited() == false)
+        help:Show("u-1", "name", "", "", 9)
+    )");
+    Plinth::AiHelpManager::Instance().Init();
+    EXPECT_FALSE(Eval<bool>("Plinth.AiHelpManager.Instance:IsInited()"));
 }
 
 }  // namespace
