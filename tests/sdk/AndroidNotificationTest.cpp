@@ -121,12 +121,22 @@ TEST_F(AndroidNotificationTest, TheStatusReachesScriptsAtTheNextFrame) {
         const char* enabled;
         int status;
     };
+    std::vector<int32_t> raised;  // by the bridge, before the request returned
+    auto direct = Event<NotificationEventArgs>::MakeSubscriber(
+        [&](const Object&, const std::shared_ptr<NotificationEventArgs>& r) {
+            EXPECT_TRUE(engine::MainThread::IsCurrent());
+            raised.push_back(r->Status);
+        });
+    Manager().OnAuth.Add(direct);
     for (Row row : {Row{"true", 1}, Row{"false", 0}}) {
         Answer(kPermission + "isNotificationEnabled", row.enabled);
+        raised.clear();
         EXPECT_EQ(Eval<int>("ask()"), 0) << row.enabled;
+        EXPECT_EQ(raised, std::vector<int32_t>{row.status}) << row.enabled;
         StepFrames();
         EXPECT_EQ(Eval<std::vector<int>>("seen"), std::vector<int>{row.status}) << row.enabled;
     }
+    Manager().OnAuth.Remove(direct);
 }
 
 TEST_F(AndroidNotificationTest, TheHostIsAskedWithoutSubscribersAndItsFailureReachesTheCaller) {
