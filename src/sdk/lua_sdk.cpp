@@ -6,6 +6,9 @@
 #include "sdk/ScriptEvent.h"
 #include "sdk/Utils.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using namespace Plinth;
@@ -97,6 +100,12 @@ auto AdEvent() {
     };
 }
 
+// An advert client the scripts make: kept, and reachable, until the process ends.
+AdClient* MakeAdClient() {
+    static auto* kept = new std::vector<std::unique_ptr<AdClient>>();
+    return kept->emplace_back(std::make_unique<AdClient>()).get();
+}
+
 // The clients live until the process ends (the relay's advert client as long as the relay):
 // Lua holds them without ownership. An advert client the scripts make is kept to the end as
 // well: its Java object may answer it at any time.
@@ -138,7 +147,7 @@ void RegisterClients(lua::State& state) {
         .Property("OnQrcodeGet", ClientEvent<&W::OnQrcodeGet>())
         .Property("OnQrcodeScanned", ClientEvent<&W::OnQrcodeScanned>());
     state.Class<AdClient>("Plinth.AdClient", lua::Ownership::HostOwned)
-        .Factory([] { return new AdClient(); })
+        .Factory(&MakeAdClient)
         .Method("initAd", &AdClient::initAd, {"appId", "appKey"})
         .Method("loadAd", &AdClient::loadAd, {"placement"})
         .Method("isReady", &AdClient::isReady, {"placement"})
