@@ -2,6 +2,8 @@
 // the caller's thread, and how the scripts reach the clients through the relay.
 #include "RelayTest.h"
 
+#include "engine/core/GameObject.h"
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -140,6 +142,19 @@ TEST_F(DefaultBridgeTest, AnAdvertClientTheScriptsMakeAnswersThemThroughItsOwnEv
     StepFrames();
     EXPECT_EQ(Eval<int>("#got"), 1);
     EXPECT_EQ(Eval<int>("relayed"), 0);
+}
+
+// The relay's advert client goes with the relay; what it raised just before is not delivered
+// to the scripts afterwards.
+TEST_F(DefaultBridgeTest, AnAdvertResultOfAClientThatWentIsDropped) {
+    Run(R"lua(
+        got = 0
+        relay.adClient.OnLoad:Add(function() got = got + 1 end)
+        relay.adClient:loadAd("banner")
+    )lua");
+    engine::Object::DestroyImmediate(SDKManager::Instance()->gameObject());
+    StepFrames();
+    EXPECT_EQ(Eval<int>("got"), 0);
 }
 
 }  // namespace
