@@ -1,15 +1,17 @@
 #pragma once
 
-#include "engine/java/Listener.h"
 #include "engine/java/Object.h"
+#include "sdk/AndroidBridge.h"
 #include "sdk/ILoginClientBridge.h"
+#include "sdk/Utils.h"
 
 namespace Plinth {
 
 // The bridge to the Android host's login: the Java listener of IBridgeLogin, whose callbacks
 // arrive on the host's threads and raise the bridge's events there, and the Java implementation
 // object that takes the requests. A failed Java call reaches the caller.
-class LoginClientBridgeAndroid : public LoginBridgeEvents {
+class LoginClientBridgeAndroid : public LoginBridgeEvents,
+                                 private AndroidBridge<Utils::LoginListenerClassName> {
 public:
     // Reads the current activity and makes the Java implementation object; throws
     // engine::java::Error when that fails.
@@ -25,11 +27,6 @@ public:
     void sessionExpired();
 
     engine::java::Object androidLoginImpl;
-
-private:
-    void Deliver(const engine::java::Invocation& call);
-
-    engine::java::Listener m_listener;
 };
 
 }  // namespace Plinth

@@ -12,19 +12,26 @@ namespace Plinth {
 // A client's event as the scripts subscribe to it. The client event's own subscribers run on
 // the thread that raised it (the host's, for an Android bridge), where no Lua function may run,
 // so this one hands each record to the main thread, whose next dispatch raises the Lua side
-// with the client as sender. While no script subscribes, nothing is handed over.
+// with the client as sender. While no script subscribes, nothing is handed over. Made, used and
+// ended on the main thread, before its client's events end; what is handed over after it ended
+// is dropped.
 template <typename S, typename R>
 class ScriptEvent {
 public:
     ScriptEvent(S& sender, Event<R>& source) : m_core(std::make_shared<Core>(sender)) {
-        // The client and this event live until the process ends: the handler never leaves.
+        // The handler stays with the source event, and shares the core with what it hands over.
         source.Add(Event<R>::MakeSubscriber(
-            [core = m_core.get()](const Object&, const std::shared_ptr<R>& record) {
+            [core = m_core](const Object&, const std::shared_ptr<R>& record) {
                 if (core->luaSubscribers.load() > 0)
-                    engine::MainThread::Post(
-                        [core, record] { core->event.Invoke(core->sender, record); });
+                    engine::MainThread::Post([core, record] {
+                        if (core->sender != nullptr)
+                            core->event.Invoke(core->sender, record);
+                    });
             }));
     }
+    ~ScriptEvent() { m_core->sender = nullptr; }
+    ScriptEvent(const ScriptEvent&) = delete;
+    ScriptEvent& operator=(const ScriptEvent&) = delete;
 
     std::shared_ptr<lua::detail::EventCore> core() const { return m_core; }
 

@@ -1,29 +1,32 @@
 #pragma once
 
+#include "sdk/IShanyanClientBridge.h"
 #include "sdk/LoginClient.h"
 
+#include <memory>
 #include <string>
 
 namespace Plinth {
 
-class ShanyanEventArgs : public EventArgs {
-public:
-    bool Result = false;
-    std::string Data;
-};
-
-// The one-tap phone login's result. Its request and bridges follow the login client's pattern.
+// The scripts' way to the one-tap phone login: one request and its result. The Shanyan app is
+// read from the settings when the client is made. The request goes straight to the bridge; the
+// result comes back through OnAuth, with the bridge as sender, on the thread the bridge raised
+// it on. Made on the main thread by its first use and kept until the process ends.
 class ShanyanClient : public Object {
 public:
-    static ShanyanClient& Instance() {
-        static ShanyanClient* instance = new ShanyanClient;
-        return *instance;
-    }
+    static ShanyanClient& Instance();
 
+    void Auth() { shanyanClientBridge->Auth(); }
+
+    // Starts with a do-nothing subscriber, so raising it never finds it empty.
     Event<ShanyanEventArgs> OnAuth;
 
+    std::unique_ptr<IShanyanClientBridge> shanyanClientBridge;
+
 private:
-    ShanyanClient() { OnAuth.Add(Ignore<ShanyanEventArgs>()); }
+    explicit ShanyanClient(const std::string& appId);
+
+    static ShanyanClient* _instance;
 };
 
 }  // namespace Plinth

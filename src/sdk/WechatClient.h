@@ -1,39 +1,41 @@
 #pragma once
 
+#include "sdk/IWechatClientBridge.h"
 #include "sdk/LoginClient.h"
 
-#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Plinth {
 
-class WechatEventArgs : public EventArgs {
-public:
-    int32_t ErrCode = 0;
-    std::string Code;
-};
-
-// The WeChat login's and shares' results. Its requests and bridges follow the login client's
-// pattern.
+// The scripts' way to WeChat: login by the WeChat app or by QR code, whether WeChat is
+// installed, and the results of the shares the host makes. The WeChat app is the current
+// channel's, read when the client is made and again at each QR-code login. Requests go straight
+// to the bridge; results come back through the client's events, unchanged (ErrCode is not
+// inspected), with the bridge as sender, on the thread the bridge raised them on. Made on the
+// main thread by its first use and kept until the process ends.
 class WechatClient : public Object {
 public:
-    static WechatClient& Instance() {
-        static WechatClient* instance = new WechatClient;
-        return *instance;
-    }
+    using Text = IWechatClientBridge::Text;
 
+    static WechatClient& Instance();
+
+    void Auth(const Text& scope, const Text& state) { wechatClientBridge->Auth(scope, state); }
+    bool IsInstalled() { return wechatClientBridge->IsInstalled(); }
+    void QrcodeAuth(const Text& timeStamp, const Text& signature);
+
+    // Each starts with a do-nothing subscriber, so raising one never finds it empty.
     Event<WechatEventArgs> OnAuth;
     Event<WechatEventArgs> OnShare;
     Event<WechatEventArgs> OnQrcodeGet;
     Event<EventArgs> OnQrcodeScanned;
 
+    std::unique_ptr<IWechatClientBridge> wechatClientBridge;
+
 private:
-    WechatClient() {
-        OnAuth.Add(Ignore<WechatEventArgs>());
-        OnShare.Add(Ignore<WechatEventArgs>());
-        OnQrcodeGet.Add(Ignore<WechatEventArgs>());
-        OnQrcodeScanned.Add(Ignore<EventArgs>());
-    }
+    explicit WechatClient(const std::string& appId);
+
+    static WechatClient* _instance;
 };
 
 }  // namespace Plinth

@@ -7,6 +7,9 @@
 #include "sdk/ScriptEvent.h"
 #include "sdk/Utils.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using namespace Plinth;
@@ -59,57 +62,100 @@ void RegisterRecords(lua::State& state) {
         .Field("Status", &NotificationEventArgs::Status);
 }
 
-// The login client's events as the scripts subscribe to them, made when the scripts first
-// register and kept, like the client, until the process ends.
-struct LoginScriptEvents {
-    explicit LoginScriptEvents(LoginClient& c)
-        : OnLogin(c, c.OnLogin),
-          OnUserInfo(c, c.OnUserInfo),
-          OnFriends(c, c.OnFriends),
-          OnSessionExpired(c, c.OnSessionExpired) {}
-
-    ScriptEvent<LoginClient, LoginEventArgs> OnLogin;
-    ScriptEvent<LoginClient, MessageEventArgs> OnUserInfo;
-    ScriptEvent<LoginClient, MessageEventArgs> OnFriends;
-    ScriptEvent<LoginClient, EventArgs> OnSessionExpired;
+template <typename M>
+struct EventMember;
+template <typename C, typename R>
+struct EventMember<Event<R> C::*> {
+    using Client = C;
+    using ScriptSide = ScriptEvent<C, R>;
 };
 
-LoginScriptEvents& LoginEvents() {
-    static auto* events = new LoginScriptEvents(LoginClient::Instance());
-    return *events;
+// The scripts' side of the event `Member` of a single-instance client, made when the scripts
+// first reach it and kept, like the client, until the process ends.
+template <auto Member>
+auto ClientEvent() {
+    using E = EventMember<decltype(Member)>;
+    return [](typename E::Client& client) -> typename E::ScriptSide& {
+        static auto* event = new typename E::ScriptSide(client, client.*Member);
+        return *event;
+    };
 }
 
-// The notification manager's status event as the scripts subscribe to it, kept like the login
-// client's.
-ScriptEvent<NotificationManager, NotificationEventArgs>& NotificationAuthEvent() {
-    static auto* event = new ScriptEvent<NotificationManager, NotificationEventArgs>(
-        NotificationManager::Instance(), NotificationManager::Instance().OnAuth);
-    return *event;
+// An advert client's events as the scripts subscribe to them: there may be several clients, so
+// each keeps its own, and they go with it.
+struct AdScriptEvents {
+    explicit AdScriptEvents(AdClient& c)
+        : OnInit(c, c.OnInit), OnLoad(c, c.OnLoad), OnShow(c, c.OnShow) {}
+
+    ScriptEvent<AdClient, AdEventArgs> OnInit;
+    ScriptEvent<AdClient, AdEventArgs> OnLoad;
+    ScriptEvent<AdClient, AdEventArgs> OnShow;
+};
+
+template <ScriptEvent<AdClient, AdEventArgs> AdScriptEvents::*Member>
+auto AdEvent() {
+    return [](AdClient& client) -> ScriptEvent<AdClient, AdEventArgs>& {
+        if (!client.scriptEvents)
+            client.scriptEvents = std::make_shared<AdScriptEvents>(client);
+        return static_cast<AdScriptEvents*>(client.scriptEvents.get())->*Member;
+    };
+}
+
+// An advert client the scripts make: kept, and reachable, until the process ends.
+AdClient* MakeAdClient() {
+    static auto* kept = new std::vector<std::unique_ptr<AdClient>>();
+    return kept->emplace_back(std::make_unique<AdClient>()).get();
 }
 
 // The clients live until the process ends (the relay's advert client as long as the relay):
-// Lua holds them without ownership.
+// Lua holds them without ownership. An advert client the scripts make is kept to the end as
+// well: its Java object may answer it at any time.
 void RegisterClients(lua::State& state) {
     state.Class<LoginClient>("Plinth.LoginClient", lua::Ownership::HostOwned)
         .StaticProperty("Instance", [] { return &LoginClient::Instance(); })
         .Method("Login", &LoginClient::Login, {"param"})
         .Method("Logout", &LoginClient::Logout)
-        .Property(
-            "OnLogin", [](LoginClient&) -> auto& { return LoginEvents().OnLogin; })
-        .Property(
-            "OnUserInfo", [](LoginClient&) -> auto& { return LoginEvents().OnUserInfo; })
-        .Property(
-            "OnFriends", [](LoginClient&) -> auto& { return LoginEvents().OnFriends; })
-        .Property(
-            "OnSessionExpired",
-            [](LoginClient&) -> auto& { return LoginEvents().OnSessionExpired; });
-    state.Class<PurchaseClient>("Plinth.PurchaseClient", lua::Ownership::HostOwned)
-        .StaticProperty("Instance", [] { return &PurchaseClient::Instance(); });
+        .Property("OnLogin", ClientEvent<&LoginClient::OnLogin>())
+        .Property("OnUserInfo", ClientEvent<&LoginClient::OnUserInfo>())
+        .Property("OnFriends", ClientEvent<&LoginClient::OnFriends>())
+        .Property("OnSessionExpired", ClientEvent<&LoginClient::OnSessionExpired>());
+    using P = PurchaseClient;
+    state.Class<P>("Plinth.PurchaseClient", lua::Ownership::HostOwned)
+        .StaticProperty("Instance", [] { return &P::Instance(); })
+        .Method("Init", &P::Init, {"initParameters"})
+        .Method("Purchase", &P::Purchase, {"purchaseData"})
+        .Method("Finish", &P::Finish, {"finishParaters"})
+        .Method("Restore", &P::Restore)
+        .Method("GetCertInfo", &P::GetCertInfo, {"param"})
+        .Method("CheckCertInfo", &P::CheckCertInfo, {"param"})
+        .Method("SubmitPlayerEvent", &P::SubmitPlayerEvent, {"param"})
+        .Property("OnInited", ClientEvent<&P::OnInited>())
+        .Property("OnPurchased", ClientEvent<&P::OnPurchased>())
+        .Property("OnUpdated", ClientEvent<&P::OnUpdated>())
+        .Property("OnCertified", ClientEvent<&P::OnCertified>());
     state.Class<ShanyanClient>("Plinth.ShanyanClient", lua::Ownership::HostOwned)
-        .StaticProperty("Instance", [] { return &ShanyanClient::Instance(); });
-    state.Class<WechatClient>("Plinth.WechatClient", lua::Ownership::HostOwned)
-        .StaticProperty("Instance", [] { return &WechatClient::Instance(); });
-    state.Class<AdClient>("Plinth.AdClient", lua::Ownership::HostOwned);
+        .StaticProperty("Instance", [] { return &ShanyanClient::Instance(); })
+        .Method("Auth", &ShanyanClient::Auth)
+        .Property("OnAuth", ClientEvent<&ShanyanClient::OnAuth>());
+    using W = WechatClient;
+    state.Class<W>("Plinth.WechatClient", lua::Ownership::HostOwned)
+        .StaticProperty("Instance", [] { return &W::Instance(); })
+        .Method("Auth", &W::Auth, {"scope", "state"})
+        .Method("IsInstalled", &W::IsInstalled)
+        .Method("QrcodeAuth", &W::QrcodeAuth, {"timeStamp", "signature"})
+        .Property("OnAuth", ClientEvent<&W::OnAuth>())
+        .Property("OnShare", ClientEvent<&W::OnShare>())
+        .Property("OnQrcodeGet", ClientEvent<&W::OnQrcodeGet>())
+        .Property("OnQrcodeScanned", ClientEvent<&W::OnQrcodeScanned>());
+    state.Class<AdClient>("Plinth.AdClient", lua::Ownership::HostOwned)
+        .Factory(&MakeAdClient)
+        .Method("initAd", &AdClient::initAd, {"appId", "appKey"})
+        .Method("loadAd", &AdClient::loadAd, {"placement"})
+        .Method("isReady", &AdClient::isReady, {"placement"})
+        .Method("showAd", &AdClient::showAd, {"placement"})
+        .Property("OnInit", AdEvent<&AdScriptEvents::OnInit>())
+        .Property("OnLoad", AdEvent<&AdScriptEvents::OnLoad>())
+        .Property("OnShow", AdEvent<&AdScriptEvents::OnShow>());
     using N = NotificationManager;
     state.Class<N>("Plinth.NotificationManager", lua::Ownership::HostOwned)
         .StaticProperty("Instance", [] { return &N::Instance(); })
@@ -117,8 +163,7 @@ void RegisterClients(lua::State& state) {
         .Method("RequestPermission", &N::RequestPermission)
         .Method("CancelAllNotifi", &N::CancelAllNotifi)
         .Method("ScheduleNotifi", &N::ScheduleNotifi, {"id", "title", "content", "seconds"})
-        .Property(
-            "OnAuth", [](N&) -> auto& { return NotificationAuthEvent(); });
+        .Property("OnAuth", ClientEvent<&N::OnAuth>());
 }
 
 // The categories are values: every read of one is a new record of the scripts' own.
@@ -192,6 +237,8 @@ void RegisterUtils(lua::State& state) {
 }  // namespace
 
 void RegisterSdkApi(lua::State& state) {
+    // From here on the scripts can ask the platform service for the store's certification.
+    PurchaseClient::ServeCertificationRequests();
     RegisterRecords(state);
     RegisterClients(state);
     RegisterNotificationTypes(state);

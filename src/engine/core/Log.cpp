@@ -28,9 +28,11 @@ struct LogState {
     std::atomic<bool> consoleEnabled{true};
 };
 
+// Never destroyed: a thread the host does not own (the Java side's) may log while the process
+// exits.
 LogState& State() {
-    static LogState state;
-    return state;
+    static auto* state = new LogState;
+    return *state;
 }
 
 // A subscriber that logs must not recurse into itself: such lines wait for the next frame.

@@ -16,9 +16,10 @@ struct Dispatcher {
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };
 
+// Never destroyed: a Java or network thread may still post while the process exits.
 Dispatcher& TheDispatcher() {
-    static Dispatcher dispatcher;
-    return dispatcher;
+    static auto* dispatcher = new Dispatcher;
+    return *dispatcher;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine::java {
@@ -17,14 +18,20 @@ public:
     const std::string& method() const { return m_method; }
     size_t size() const { return m_size; }
 
-    // Argument `index` as bool, int32_t, int64_t, float, double, std::string (null: "") or
-    // Object. Throws Error when there is no such argument or it is of another type.
+    // Argument `index` as bool, int32_t, int64_t, float, double, std::string (null: ""),
+    // std::optional<std::string> (null: nullopt) or Object. Throws Error when there is no such
+    // argument or it is of another type.
     template <typename T>
     T Get(size_t index) const {
         Object argument = At(index);
         if constexpr (std::is_same_v<T, Object>) {
             return argument;
         } else if constexpr (std::is_same_v<T, std::string>) {
+            return FromJavaString(m_env,
+                                  static_cast<jstring>(Typed<"java.lang.String">(argument).get()));
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            if (!argument)
+                return std::nullopt;
             return FromJavaString(m_env,
                                   static_cast<jstring>(Typed<"java.lang.String">(argument).get()));
         } else if constexpr (std::is_same_v<T, bool>) {
@@ -38,7 +45,7 @@ public:
         } else {
             static_assert(std::is_same_v<T, double>,
                           "a listener argument is bool, int32_t, int64_t, float, double, "
-                          "std::string or Object");
+                          "std::string, std::optional<std::string> or Object");
             return Typed<"java.lang.Number">(argument).Call<double>("doubleValue");
         }
     }

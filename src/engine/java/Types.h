@@ -90,8 +90,8 @@ struct ReferenceCalls {
     static constexpr auto getStatic = &JNIEnv::GetStaticObjectField;
 };
 
-// Strings: passed from any text; a null answer is "" as std::string, nullopt as
-// std::optional<std::string>.
+// Strings: passed from any text, a Java null from a nullopt std::optional<std::string>; a null
+// answer is "" as std::string, nullopt as std::optional<std::string>.
 struct StringType : ReferenceCalls {
     static constexpr Text descriptor{"Ljava/lang/String;"};
     static jvalue ToJava(JNIEnv* env, std::string_view text, LocalRef<>& keep) {
@@ -112,6 +112,15 @@ struct Type<std::string> : StringType {
 };
 template <>
 struct Type<std::optional<std::string>> : StringType {
+    // nullopt passes as a Java null.
+    static jvalue ToJava(JNIEnv* env, const std::optional<std::string>& text, LocalRef<>& keep) {
+        if (!text) {
+            jvalue out;
+            out.l = nullptr;
+            return out;
+        }
+        return StringType::ToJava(env, *text, keep);
+    }
     static std::optional<std::string> FromJava(JNIEnv* env, jobject result) {
         LocalRef<jstring> text(env, static_cast<jstring>(result));
         if (!text)

@@ -176,24 +176,15 @@ struct ChannelCase {
     bool hasShanyan;
 };
 
-class ChannelStandIn : public PlatformInterface {
-public:
-    explicit ChannelStandIn(int32_t channel) : m_channel(channel) {}
-    int32_t GetChannel() override { return m_channel; }
-
-private:
-    int32_t m_channel;
-};
-
 class RelayChannelTest : public testing_support::EngineTest,
                          public testing::WithParamInterface<ChannelCase> {};
 
 // Channel 123 has no one-tap login: the relay neither makes that client nor drains its queue.
 TEST_P(RelayChannelTest, TheOneTapClientExistsOnlyOffChannel123) {
-    ChannelStandIn platform(GetParam().channel);
-    PlatformInterface* previous = PlatformInterface::ReplaceInstanceForTesting(&platform);
-    SDKManager* relay = SDKManager::Instance();
-    PlatformInterface::ReplaceInstanceForTesting(previous);
+    SDKManager* relay = [] {
+        sdk_test::OnChannel channel(GetParam().channel);
+        return SDKManager::Instance();
+    }();
     int seen = 0;
     relay->LuaOnShanyanAuth.Add(
         [&](SDKManager*, const std::shared_ptr<ShanyanEventArgs>&) { ++seen; });

@@ -3,6 +3,7 @@
 #include "engine/core/lua_core.h"
 #include "engine/lua/Lua.h"
 #include "engine/math/lua_math.h"
+#include "platform/PlatformInterface.h"
 #include "sdk/SDKManager.h"
 #include "sdk/lua_sdk.h"
 #include "support/EngineTest.h"
@@ -28,6 +29,26 @@ inline constexpr const char* kLoginJournal = R"lua(
 
 // What tests name as the sender of the records they raise.
 struct TestSender : Plinth::Object {};
+
+// While it lives, the platform service answers `channel` and nothing else of the base's.
+class OnChannel {
+public:
+    explicit OnChannel(int32_t channel)
+        : m_platform(channel),
+          m_previous(PlatformInterface::ReplaceInstanceForTesting(&m_platform)) {}
+    ~OnChannel() { PlatformInterface::ReplaceInstanceForTesting(m_previous); }
+    OnChannel(const OnChannel&) = delete;
+    OnChannel& operator=(const OnChannel&) = delete;
+
+private:
+    struct Platform : PlatformInterface {
+        explicit Platform(int32_t c) : channel(c) {}
+        int32_t GetChannel() override { return channel; }
+        int32_t channel;
+    };
+    Platform m_platform;
+    PlatformInterface* m_previous;
+};
 
 // The login bridge of this process, whose events the host's callbacks raise.
 inline Plinth::LoginBridgeEvents& LoginBridge() {

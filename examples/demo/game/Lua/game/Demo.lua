@@ -19,6 +19,8 @@ function Demo:awake()
     local decoded = json.decode('{"name": "vesk", "levels": [1, 2, 3]}')
     Log.info("json: %s has %d levels, encoded back as %s", decoded.name, #decoded.levels,
              json.encode(decoded))
+    -- The SDK round (game/Sdk.lua): login, purchase and advert.
+    require("game.Sdk").start()
 end
 
 function Demo:start()
