@@ -5,8 +5,8 @@ import com.vesk.standin.CallRecorder;
 
 /**
  * The desktop stand-in of the account login. Every request is recorded; a login is answered
- * on a thread of its own after a short delay, with the answer a test set beforehand (a failure
- * naming the request when none was set). Tests also make it report from many threads at once.
+ * on a thread of its own after a short delay, with the answer a test set beforehand (when none
+ * was set, a successful login of the stand-in's own player, so the demo game gets in). Tests also make it report from many threads at once.
  */
 public final class BridgeLoginImp {
     private static final String CLASS = "BridgeLoginImp";
@@ -34,10 +34,11 @@ public final class BridgeLoginImp {
 
     public void login(String param) {
         CallRecorder.record(CLASS, "login", param);
-        boolean isSuc = answerSuccess;
-        int socialType = answerSocialType;
-        String uniqueId = answerUniqueId;
-        String message = answerMessage == null ? "no answer set for " + param : answerMessage;
+        boolean answered = answerMessage != null;
+        boolean isSuc = !answered || answerSuccess;
+        int socialType = answered ? answerSocialType : 0;
+        String uniqueId = answered ? answerUniqueId : "standin-player";
+        String message = answered ? answerMessage : "logged in with " + param;
         Thread answer = new Thread(() -> {
             try {
                 Thread.sleep(ANSWER_DELAY_MILLIS);
