@@ -43,9 +43,10 @@ public:
 
     // Main thread: raises `event` once per record taken, oldest first, up to the mark.
     void Drain(const RelayEvent<R>& event, SDKManager* sender) {
+        typename RelayEvent<R>::Calls calls(event);
         std::shared_ptr<R> record;
         while (m_queue->TryPop(record, m_mark))
-            event.Invoke(sender, record);
+            calls.Invoke(sender, record);
     }
 
 private:
