@@ -73,48 +73,46 @@ public:
         return mark;
     }
 
-    // The oldest value pushed before `upTo` was taken, if it can be seen yet.
-    bool TryPop(T& out, const Mark& upTo) {
-        if (m_next >= upTo.ticket)
-            return false;
-        for (;;) {
+    // Moves up to `max` of the oldest values pushed before `upTo` into `out`, as far as they
+    // can be seen yet, in order; how many. A lane holds its tickets in order when one thread
+    // pushes into it, so the next ticket is at the head of a lane, and the records that follow
+    // it there often carry the tickets after it: those are taken in one run.
+    size_t TryPop(T* out, size_t max, const Mark& upTo) {
+        size_t taken = 0;
+        while (taken < max && m_next < upTo.ticket) {
             if (Waiting(m_next)) {
-                std::optional<T>& cell = Cell(m_next);
-                out = std::move(*cell);
+                std::optional<T>& cell = Cell(m_next++);
+                out[taken++] = std::move(*cell);
                 cell.reset();
-                ++m_next;
-                return true;
+                continue;
             }
-            // A lane holds its tickets in order when one thread pushes into it, so the next
-            // ticket is at the head of a lane; where threads share a lane, it may lie behind a
-            // later one.
-            // Lanes the mark does not know are skipped: a lane made later holds back all it has.
             bool anyHead = false;
-            for (size_t n = 0; n < m_inUseCount; ++n) {
-                size_t i = m_inUse[n];
-                if (m_heads[i] == kUnknown && !Refresh(i, upTo))
-                    continue;
-                if (m_heads[i] == m_next) {
-                    out = m_known[i]->Take();
-                    m_heads[i] = kUnknown;
-                    ++m_next;
-                    return true;
-                }
-                anyHead = true;
+            size_t i = LaneHolding(m_next, upTo, anyHead);
+            if (i == kLanes) {
+                if (!anyHead)
+                    break;  // the next ticket is taken but not in its lane yet
+                SetHeadsAside();
+                continue;
             }
-            if (!anyHead)
-                return false;  // the next ticket is taken but not in its lane yet
-            // Every head is later than the next ticket: set them aside and look behind them.
-            for (size_t n = 0; n < m_inUseCount; ++n) {
-                size_t i = m_inUse[n];
-                if (m_heads[i] != kUnknown) {
-                    Park(m_heads[i], m_known[i]->Take());
-                    m_heads[i] = kUnknown;
+            Lane& lane = *m_known[i];
+            m_heads[i] = kUnknown;
+            for (;;) {
+                out[taken++] = lane.Take();
+                ++m_next;
+                uint64_t head = 0;
+                if (taken == max || m_next >= upTo.ticket ||
+                    !lane.Peek(upTo.lanes[i], m_tickets, head))
+                    break;
+                if (head != m_next) {
+                    m_heads[i] = head;
+                    break;
                 }
             }
         }
+        return taken;
     }
 
+    bool TryPop(T& out, const Mark& upTo) { return TryPop(&out, 1, upTo) == 1; }
     bool TryPop(T& out) { return TryPop(out, Now()); }
 
 private:
@@ -133,6 +131,32 @@ private:
                 delete made;
         }
         return *lane;
+    }
+
+    // The lane whose head holds `ticket`, or kLanes; `anyHead` tells whether a lane has a head
+    // at all. Lanes the mark does not know are skipped: a lane made later holds back all it has.
+    size_t LaneHolding(uint64_t ticket, const Mark& upTo, bool& anyHead) {
+        for (size_t n = 0; n < m_inUseCount; ++n) {
+            size_t i = m_inUse[n];
+            if (m_heads[i] == kUnknown && !Refresh(i, upTo))
+                continue;
+            if (m_heads[i] == ticket)
+                return i;
+            anyHead = true;
+        }
+        return kLanes;
+    }
+
+    // Every head is later than the next ticket, which may lie behind one where threads share a
+    // lane: the heads go into the window, so that the lanes show what follows them.
+    void SetHeadsAside() {
+        for (size_t n = 0; n < m_inUseCount; ++n) {
+            size_t i = m_inUse[n];
+            if (m_heads[i] != kUnknown) {
+                Park(m_heads[i], m_known[i]->Take());
+                m_heads[i] = kUnknown;
+            }
+        }
     }
 
     // Reads the ticket at the head of lane i, before the mark; false when there is none yet.
