@@ -137,6 +137,21 @@ public:
         return value;
     }
 
+    // Moves into `out` the values that follow in this segment as long as they carry the
+    // tickets `first`, `first` + 1, ..., at most `max`; how many. The caller found `first` at
+    // the head with Peek and bounds `max` by its own mark's ticket, which is all a run needs: a
+    // record claimed here after the lane's mark but with an earlier ticket had its place in the
+    // order when the mark was taken.
+    size_t TakeRun(uint64_t first, T* out, size_t max) {
+        size_t end = kSlots - m_taken > max ? m_taken + max : kSlots;
+        size_t taken = 0;
+        // Acquire: pairs with each push's release of its stamp.
+        while (m_taken < end &&
+               m_oldest->slots[m_taken].stamp.load(std::memory_order_acquire) == first + taken + 1)
+            out[taken++] = Take();
+        return taken;
+    }
+
     // Frees the retired segments no push can still hold, the queue having taken every ticket
     // below `takenBelow`.
     void FreeRetired(uint64_t takenBelow) {

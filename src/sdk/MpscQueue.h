@@ -94,20 +94,12 @@ public:
                 SetHeadsAside();
                 continue;
             }
-            Lane& lane = *m_known[i];
+            // The lane's head is read again next time, where the run ended.
             m_heads[i] = kUnknown;
-            for (;;) {
-                out[taken++] = lane.Take();
-                ++m_next;
-                uint64_t head = 0;
-                if (taken == max || m_next >= upTo.ticket ||
-                    !lane.Peek(upTo.lanes[i], m_tickets, head))
-                    break;
-                if (head != m_next) {
-                    m_heads[i] = head;
-                    break;
-                }
-            }
+            uint64_t room = std::min<uint64_t>(max - taken, upTo.ticket - m_next);
+            size_t run = m_known[i]->TakeRun(m_next, out + taken, static_cast<size_t>(room));
+            taken += run;
+            m_next += run;
         }
         return taken;
     }

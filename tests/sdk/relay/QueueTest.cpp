@@ -12,11 +12,12 @@ namespace {
 
 using Plinth::MpscQueue;
 
+// In batches of an odd size, so that batches straddle the segments' boundaries.
 std::vector<int> TakeAll(MpscQueue<int>& queue, const MpscQueue<int>::Mark* upTo = nullptr) {
     std::vector<int> taken;
-    int value = 0;
-    while (upTo ? queue.TryPop(value, *upTo) : queue.TryPop(value))
-        taken.push_back(value);
+    int batch[7];
+    while (size_t n = queue.TryPop(batch, 7, upTo ? *upTo : queue.Now()))
+        taken.insert(taken.end(), batch, batch + n);
     return taken;
 }
 
