@@ -87,7 +87,7 @@ public:
             // Sequentially consistent: the reclamation argument above orders this read after the
             // ticket. It also acquires the segment its creator published.
             Segment* segment = m_newest.load();
-            // Relaxed: the claim only has to be unique; the slot's own flag publishes the value.
+            // Relaxed: the claim only has to be unique; the slot's stamp publishes the value.
             size_t index = segment->claimed.fetch_add(1, std::memory_order_relaxed);
             if (index < kSlots) {
                 Slot& slot = segment->slots[index];
@@ -171,7 +171,7 @@ private:
         Segment* next = m_oldest->next.load(std::memory_order_acquire);
         if (next == nullptr)
             return false;
-        // Sequentially consistent, as are the ticket read after it: see the class comment. A
+        // Sequentially consistent, as is the ticket read after it: see the class comment. A
         // failed exchange reads the pointer a producer already moved on.
         Segment* expected = m_oldest;
         m_newest.compare_exchange_strong(expected, next);
