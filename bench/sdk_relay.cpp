@@ -46,7 +46,9 @@ void Run(Push push, Frame frame) {
     std::atomic<bool> go{false};
     std::vector<std::thread> producers;
     for (int p = 0; p < kProducers; ++p) {
-        producers.emplace_back([&, p] {
+        // Each producer keeps its own copy of `push`: one read through this thread's stack per
+        // record would share a cache line with what the consumer writes per record.
+        producers.emplace_back([&go, push, p] {
             while (!go.load(std::memory_order_acquire)) {
             }
             for (const Record& record : Records()[static_cast<size_t>(p)])

@@ -1,145 +1,199 @@
 #pragma once
 
-#include "sdk/WalkCounters.h"
+#include "sdk/MpscLane.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Plinth {
 
-// A first-in first-out queue for many producer threads and one consumer, without locks. The
-// values sit in a chain of fixed-size segments; a push claims the next slot of the newest
-// segment with one atomic increment (a full segment gets a successor, linked by compare-and-
-// swap), so the claims put every push in one order across all threads: two threads that push in
-// strict turns come out in those turns. The consumer takes slots in that order; a slot claimed
-// but not yet filled ends what it can see for now, and the pushes after it wait behind it.
-//
-// A producer may still hold a segment the consumer has emptied, so the consumer frees emptied
-// segments only once the newest-segment pointer has moved past them and no push is under way
-// (WalkCounters); until then they wait in a list of their own, freed at the latest with the
-// queue.
+// A first-in first-out queue for many producer threads and one consumer, without locks. Every
+// push takes a ticket from one counter with one atomic increment, so the tickets put every push
+// in one order across all threads: two threads that push in strict turns come out in those
+// turns. The record then goes, with its ticket, into a lane picked by the pushing thread, so
+// producers on different threads write to memory of their own and share only the counter. The
+// consumer hands out the tickets in turn, each from the head of the lane that holds it; a ticket
+// taken but not yet in its lane ends what it can see for now, and the pushes after it wait
+// behind it.
 template <typename T>
 class MpscQueue {
-    static constexpr size_t kSlots = 512;
-
-    struct Slot {
-        std::atomic<bool> ready{false};
-        std::optional<T> value;
-    };
-    struct Segment {
-        std::atomic<size_t> claimed{0};
-        std::atomic<Segment*> next{nullptr};
-        Segment* retiredNext = nullptr;  // the consumer's
-        Slot slots[kSlots];
-    };
+    static constexpr size_t kLanes = 8;
+    static constexpr uint64_t kUnknown = ~uint64_t{0};
+    using Lane = MpscLane<T>;
 
 public:
     // Where the queue ended at some moment: the consumer can take exactly what came before.
     class Mark {
         friend class MpscQueue;
-        const Segment* segment = nullptr;
-        size_t index = 0;
+        uint64_t ticket = 0;
+        typename Lane::Mark lanes[kLanes];
     };
 
-    MpscQueue() : m_newest(new Segment), m_oldest(m_newest.load()) {}
+    MpscQueue() { std::fill(std::begin(m_heads), std::end(m_heads), kUnknown); }
     MpscQueue(const MpscQueue&) = delete;
     MpscQueue& operator=(const MpscQueue&) = delete;
     ~MpscQueue() {
-        FreeRetired();
-        while (m_oldest) {
-            Segment* next = m_oldest->next.load();
-            delete m_oldest;
-            m_oldest = next;
-        }
+        for (auto& lane : m_lanes)
+            delete lane.load(std::memory_order_acquire);
     }
 
     // Any thread.
     void Push(T value) {
-        WalkCounters::Guard guard(m_pushes);
-        for (;;) {
-            Segment* segment = m_newest.load();
-            size_t index = segment->claimed.fetch_add(1);
-            if (index < kSlots) {
-                Slot& slot = segment->slots[index];
-                slot.value.emplace(std::move(value));
-                slot.ready.store(true, std::memory_order_release);
-                return;
-            }
-            Advance(segment);
-        }
+        Lane& lane = ThisThreadsLane();
+        // Sequentially consistent, before the lane reads its newest segment: the lane frees
+        // segments by ticket (see MpscLane). Coherence of this one counter alone puts a push
+        // that happened before another in front of it.
+        uint64_t ticket = m_tickets.fetch_add(1);
+        lane.Push(ticket, std::move(value));
     }
 
     // The consumer's alone from here on.
-    Mark Now() const {
+    Mark Now() {
         Mark mark;
-        mark.segment = m_newest.load();
-        size_t claimed = mark.segment->claimed.load();
-        mark.index = claimed < kSlots ? claimed : kSlots;
+        // Relaxed: a bound only; a push that happened before this read is counted by coherence.
+        mark.ticket = m_tickets.load(std::memory_order_relaxed);
+        for (size_t i = 0; i < kLanes; ++i) {
+            if (m_known[i] == nullptr) {
+                // Acquire: pairs with the lane's install, so it is seen constructed.
+                m_known[i] = m_lanes[i].load(std::memory_order_acquire);
+                if (m_known[i] != nullptr)
+                    m_inUse[m_inUseCount++] = i;
+            }
+            if (m_known[i] != nullptr) {
+                m_known[i]->FreeRetired(m_next);
+                mark.lanes[i] = m_known[i]->Now();
+            }
+        }
         return mark;
     }
 
-    // The oldest value pushed before `upTo` was taken, if it can be seen yet.
-    bool TryPop(T& out, const Mark& upTo) {
-        if (m_oldest == upTo.segment && m_taken >= upTo.index)
-            return false;
-        return TryPop(out);
+    // Moves up to `max` of the oldest values pushed before `upTo` into `out`, as far as they
+    // can be seen yet, in order; how many. A lane holds its tickets in order when one thread
+    // pushes into it, so the next ticket is at the head of a lane, and the records that follow
+    // it there often carry the tickets after it: those are taken in one run.
+    size_t TryPop(T* out, size_t max, const Mark& upTo) {
+        size_t taken = 0;
+        while (taken < max && m_next < upTo.ticket) {
+            if (Waiting(m_next)) {
+                std::optional<T>& cell = Cell(m_next++);
+                out[taken++] = std::move(*cell);
+                cell.reset();
+                continue;
+            }
+            bool anyHead = false;
+            size_t i = LaneHolding(m_next, upTo, anyHead);
+            if (i == kLanes) {
+                if (!anyHead)
+                    break;  // the next ticket is taken but not in its lane yet
+                SetHeadsAside();
+                continue;
+            }
+            // The lane's head is read again next time, where the run ended.
+            m_heads[i] = kUnknown;
+            uint64_t room = std::min<uint64_t>(max - taken, upTo.ticket - m_next);
+            size_t run = m_known[i]->TakeRun(m_next, out + taken, static_cast<size_t>(room));
+            taken += run;
+            m_next += run;
+        }
+        return taken;
     }
 
-    bool TryPop(T& out) {
-        if (m_taken == kSlots) {
-            Segment* next = m_oldest->next.load();
-            if (next == nullptr)
-                return false;
-            // Pushes that read the old segment from here on find it full and move on; only the
-            // ones already counted may still hold it.
-            Segment* expected = m_oldest;
-            m_newest.compare_exchange_strong(expected, next);
-            m_oldest->retiredNext = m_retired;
-            m_retired = m_oldest;
-            m_oldest = next;
-            m_taken = 0;
-            if (m_pushes.Quiet())
-                FreeRetired();
-        }
-        Slot& slot = m_oldest->slots[m_taken];
-        if (!slot.ready.load(std::memory_order_acquire))
-            return false;
-        out = std::move(*slot.value);
-        slot.value.reset();
-        ++m_taken;
-        return true;
-    }
+    bool TryPop(T& out, const Mark& upTo) { return TryPop(&out, 1, upTo) == 1; }
+    bool TryPop(T& out) { return TryPop(out, Now()); }
 
 private:
-    // Links a successor to a full segment (one thread's wins) and moves the newest pointer on.
-    void Advance(Segment* full) {
-        Segment* next = full->next.load();
-        if (next == nullptr) {
-            auto* made = new Segment;
-            if (full->next.compare_exchange_strong(next, made))
-                next = made;
+    Lane& ThisThreadsLane() {
+        static std::atomic<size_t> next{0};
+        thread_local const size_t index = next.fetch_add(1, std::memory_order_relaxed) % kLanes;
+        std::atomic<Lane*>& slot = m_lanes[index];
+        // Acquire, and acq_rel on the install: whoever finds the lane sees it constructed.
+        Lane* lane = slot.load(std::memory_order_acquire);
+        if (lane == nullptr) {
+            auto* made = new Lane;
+            if (slot.compare_exchange_strong(lane, made, std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+                lane = made;
             else
                 delete made;
         }
-        m_newest.compare_exchange_strong(full, next);
+        return *lane;
     }
 
-    void FreeRetired() {
-        while (m_retired) {
-            Segment* next = m_retired->retiredNext;
-            delete m_retired;
-            m_retired = next;
+    // The lane whose head holds `ticket`, or kLanes; `anyHead` tells whether a lane has a head
+    // at all. Lanes the mark does not know are skipped: a lane made later holds back all it has.
+    size_t LaneHolding(uint64_t ticket, const Mark& upTo, bool& anyHead) {
+        for (size_t n = 0; n < m_inUseCount; ++n) {
+            size_t i = m_inUse[n];
+            if (m_heads[i] == kUnknown && !Refresh(i, upTo))
+                continue;
+            if (m_heads[i] == ticket)
+                return i;
+            anyHead = true;
+        }
+        return kLanes;
+    }
+
+    // Every head is later than the next ticket, which may lie behind one where threads share a
+    // lane: the heads go into the window, so that the lanes show what follows them.
+    void SetHeadsAside() {
+        for (size_t n = 0; n < m_inUseCount; ++n) {
+            size_t i = m_inUse[n];
+            if (m_heads[i] != kUnknown) {
+                Park(m_heads[i], m_known[i]->Take());
+                m_heads[i] = kUnknown;
+            }
         }
     }
 
-    // Apart, so producers claiming slots do not keep moving the consumer's line.
-    alignas(64) std::atomic<Segment*> m_newest;
-    WalkCounters m_pushes;
-    alignas(64) Segment* m_oldest;
-    size_t m_taken = 0;
-    Segment* m_retired = nullptr;
+    // Reads the ticket at the head of lane i, before the mark; false when there is none yet.
+    bool Refresh(size_t i, const Mark& upTo) {
+        uint64_t ticket = 0;
+        if (!m_known[i]->Peek(upTo.lanes[i], m_tickets, ticket))
+            return false;
+        m_heads[i] = ticket;
+        return true;
+    }
+
+    bool Waiting(uint64_t ticket) const { return !m_window.empty() && Cell(ticket).has_value(); }
+
+    // Every ticket in the window lies in [m_next, m_next + its size).
+    void Park(uint64_t ticket, T value) {
+        if (ticket - m_next >= m_window.size())
+            Grow(ticket - m_next);
+        Cell(ticket).emplace(std::move(value));
+    }
+
+    void Grow(uint64_t offset) {
+        size_t size = m_window.empty() ? 256 : m_window.size();
+        while (size <= offset)
+            size *= 2;
+        std::vector<std::optional<T>> grown(size);
+        for (uint64_t t = m_next; t < m_next + m_window.size(); ++t)
+            grown[t & (size - 1)] = std::move(Cell(t));
+        m_window.swap(grown);
+    }
+
+    std::optional<T>& Cell(uint64_t ticket) { return m_window[ticket & (m_window.size() - 1)]; }
+    const std::optional<T>& Cell(uint64_t ticket) const {
+        return m_window[ticket & (m_window.size() - 1)];
+    }
+
+    alignas(64) std::atomic<uint64_t> m_tickets{0};
+    alignas(64) std::atomic<Lane*> m_lanes[kLanes] = {};
+    // The consumer's: the next ticket to hand out, each lane's head ticket as last read, the
+    // lanes, and the window of records taken from behind a later head.
+    alignas(64) uint64_t m_next = 0;
+    uint64_t m_heads[kLanes];
+    Lane* m_known[kLanes] = {};   // the lanes as last seen, by index
+    size_t m_inUse[kLanes] = {};  // the indexes of those there are, in the order they were seen
+    size_t m_inUseCount = 0;
+    std::vector<std::optional<T>> m_window;
 };
 
 }  // namespace Plinth

@@ -41,17 +41,30 @@ public:
     // Main thread: remembers what the queue holds now, the records the next Drain delivers.
     void Mark() { m_mark = m_queue->Now(); }
 
-    // Main thread: raises `event` once per record taken, oldest first, up to the mark.
+    // Main thread: raises `event` once per record taken, oldest first, up to the mark. Records
+    // are taken a batch at a time; those a subscriber's escaping exception leaves in the batch
+    // come first at the next drain.
     void Drain(const RelayEvent<R>& event, SDKManager* sender) {
-        std::shared_ptr<R> record;
-        while (m_queue->TryPop(record, m_mark))
-            event.Invoke(sender, record);
+        typename RelayEvent<R>::Calls calls(event);
+        for (;;) {
+            if (m_batchNext == m_batchEnd) {
+                m_batchNext = 0;
+                m_batchEnd = m_queue->TryPop(m_batch, kBatch, m_mark);
+                if (m_batchEnd == 0)
+                    return;
+            }
+            std::shared_ptr<R> record = std::move(m_batch[m_batchNext++]);
+            calls.Invoke(sender, record);
+        }
     }
 
 private:
     std::shared_ptr<MpscQueue<std::shared_ptr<R>>> m_queue =
         std::make_shared<MpscQueue<std::shared_ptr<R>>>();
     typename MpscQueue<std::shared_ptr<R>>::Mark m_mark;
+    static constexpr size_t kBatch = 32;
+    std::shared_ptr<R> m_batch[kBatch];
+    size_t m_batchNext = 0, m_batchEnd = 0;
     Event<R>* m_source = nullptr;
     typename Event<R>::Subscriber m_handler;
 };

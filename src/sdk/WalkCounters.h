@@ -9,8 +9,9 @@ namespace Plinth {
 // reader counts itself around its reads (Guard), in one of a few counters picked by thread so
 // that readers on many threads do not fight over one cache line. A freer first makes the memory
 // unreachable for new readers, then frees it only if Quiet(): any reader that could still hold
-// it began before it became unreachable, so it is still counted. Sequentially consistent
-// throughout, which that argument relies on.
+// it began before it became unreachable, so it is still counted. That argument needs the
+// reader's count and its read of the pointer, and the freer's unlinking and its reading of the
+// counts, sequentially consistent: otherwise each side could miss the other's write.
 class WalkCounters {
 public:
     class Guard {
@@ -19,7 +20,9 @@ public:
             : m_walks(counters.m_counters[ThisThreadsCounter()].walks) {
             m_walks.fetch_add(1);
         }
-        ~Guard() { m_walks.fetch_sub(1); }
+        // Release: the walk's reads happen before a freer's (sequentially consistent, so also
+        // acquiring) read of the count that finds it back at zero.
+        ~Guard() { m_walks.fetch_sub(1, std::memory_order_release); }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 

@@ -3,6 +3,7 @@
 #include "engine/lua/Convert.h"
 #include "engine/lua/Function.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ void LogHandlerException(const char* what);
 // arguments.
 template <typename... Args>
 class Event {
+    struct Entry;
+    struct Core;
+
 public:
     using Handler = std::function<void(const Args&...)>;
 
@@ -45,8 +49,7 @@ public:
         auto entry = std::make_shared<Entry>();
         entry->token = m_core->nextToken++;
         entry->handler = std::move(handler);
-        m_core->entries.push_back(std::move(entry));
-        return m_core->entries.back()->token;
+        return m_core->Append(std::move(entry));
     }
     void Remove(int token) {
         m_core->Erase([token](const Entry& e) { return e.token == token; }, false);
@@ -55,37 +58,56 @@ public:
         for (auto& entry : m_core->entries)
             entry->alive = false;
         m_core->entries.clear();
+        ++m_core->changes;
     }
     size_t Count() const { return m_core->Count(); }
 
     // Calls the subscribers in the order they were added. Subscribers added during the call
     // wait for the next one; removed ones are not called. One that fails (a Lua error or a C++
     // exception, each logged) does not stop the others; the result is false then.
-    bool Invoke(const Args&... args) const {
-        auto snapshot = m_core->entries;
-        bool ok = true;
-        bool gone = false;
-        for (const auto& entry : snapshot) {
-            if (!entry->alive)
-                continue;
-            if (entry->handler) {
-                try {
-                    entry->handler(args...);
-                } catch (const std::exception& e) {
-                    detail::LogHandlerException(e.what());
-                    ok = false;
-                }
-            } else if (entry->lua) {
-                ok = entry->lua.Call(args...).ok && ok;
-            } else {
-                gone = true;  // its state was disposed
+    bool Invoke(const Args&... args) const { return Calls(*this).Invoke(args...); }
+
+    // Many calls in a row (a drain of queued records), each with Invoke's rules: the list of
+    // subscribers is copied once, and again only after it changed.
+    class Calls {
+    public:
+        explicit Calls(const Event& event) : m_core(event.m_core) {}
+
+        bool Invoke(const Args&... args) {
+            if (!m_copied || m_seen != m_core->changes) {
+                m_snapshot = m_core->entries;
+                m_seen = m_core->changes;
+                m_copied = true;
             }
+            bool ok = true;
+            bool gone = false;
+            for (const auto& entry : m_snapshot) {
+                if (!entry->alive)
+                    continue;
+                if (entry->handler) {
+                    try {
+                        entry->handler(args...);
+                    } catch (const std::exception& e) {
+                        detail::LogHandlerException(e.what());
+                        ok = false;
+                    }
+                } else if (entry->lua) {
+                    ok = entry->lua.Call(args...).ok && ok;
+                } else {
+                    gone = true;  // its state was disposed
+                }
+            }
+            if (gone)
+                m_core->Erase([](const Entry& e) { return !e.handler && !e.lua; }, false);
+            return ok;
         }
-        if (gone) {
-            m_core->Erase([](const Entry& e) { return !e.handler && !e.lua; }, false);
-        }
-        return ok;
-    }
+
+    private:
+        std::shared_ptr<Core> m_core;
+        std::vector<std::shared_ptr<Entry>> m_snapshot;
+        uint64_t m_seen = 0;
+        bool m_copied = false;
+    };
 
     const std::shared_ptr<detail::EventCore>& core() const { return m_erased; }
 
@@ -100,12 +122,19 @@ private:
     struct Core final : detail::EventCore {
         std::vector<std::shared_ptr<Entry>> entries;
         int nextToken = 1;
+        uint64_t changes = 0;  // counts every change of `entries`, for Calls
+
+        int Append(std::shared_ptr<Entry> entry) {
+            entries.push_back(std::move(entry));
+            ++changes;
+            return entries.back()->token;
+        }
 
         void AddLua(Ref function) override {
             auto entry = std::make_shared<Entry>();
             entry->token = nextToken++;
             entry->lua = Function<void(Args...)>::Wrap(std::move(function), "event handler");
-            entries.push_back(std::move(entry));
+            Append(std::move(entry));
         }
         // Removes the last subscription of that function, as delegates do.
         bool RemoveLua(const Ref& function) override {
@@ -122,6 +151,7 @@ private:
                 if (match(**it)) {
                     (*it)->alive = false;
                     it = entries.erase(it);
+                    ++changes;
                     found = true;
                     if (lastOnly)
                         break;

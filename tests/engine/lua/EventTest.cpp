@@ -84,6 +84,14 @@ TEST_F(EventTest, ChangesDuringAnInvokeTakeEffectAfterIt) {
     relay->LuaOnTick.Invoke(2);
     EXPECT_EQ(Eval<std::vector<std::string>>("calls"),
               (std::vector<std::string>{"first", "first", "late"}));
+
+    // Calls in a row, as a drain makes them, see each change from the next call on too.
+    Run("calls = {}; relay.LuaOnTick:Add(second)");
+    lua::Event<int>::Calls calls(relay->LuaOnTick);
+    calls.Invoke(3);
+    calls.Invoke(4);
+    EXPECT_EQ(Eval<std::vector<std::string>>("calls"),
+              (std::vector<std::string>{"first", "late", "late", "first", "late", "late", "late"}));
 }
 
 TEST_F(EventTest, SubscribersOfADisposedStateAreDroppedAndTheEventLivesOn) {

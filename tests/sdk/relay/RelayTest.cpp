@@ -134,6 +134,24 @@ TEST_F(RelayTest, ASubscriberThatFailsIsLoggedAndTheOthersStillGetEveryRecord) {
     EXPECT_EQ(CountLog(engine::LogType::Error, "bad friends b"), 1);
 }
 
+// What escapes a subscriber ends that frame's step (the loop logs it); the record it was given
+// is not given again, and the ones the drain had already taken out with it come next frame.
+TEST_F(RelayTest, AnExceptionEscapingASubscriberLosesNoLaterRecord) {
+    SDKManager::Instance()->LuaOnLoginUserInfo.Add(
+        [](SDKManager* const&, const std::shared_ptr<MessageEventArgs>& r) {
+            if (r->Message == "boom")
+                throw 42;  // not a std::exception: the event does not catch it
+        });
+    Run("seen = {}; relay.LuaOnLoginUserInfo:Add(function(_, r) seen[#seen + 1] = r.Message end)");
+    for (const char* text : {"a", "boom", "c", "d"})
+        LoginBridge().OnUserInfo.Raise(sender, Message(text));
+    StepFrames();
+    EXPECT_EQ(Eval<Strings>("seen"), (Strings{"a"}));
+    EXPECT_EQ(CountLog(engine::LogType::Exception), 1);
+    StepFrames();
+    EXPECT_EQ(Eval<Strings>("seen"), (Strings{"a", "c", "d"}));
+}
+
 TEST_F(RelayTest, AfterARestartTheSameRelayFeedsTheNewScriptsOnce) {
     Run("old = 0; relay.LuaOnLoginUserInfo:Add(function() old = old + 1 end)");
     auto* relay = SDKManager::Instance();
