@@ -8,7 +8,10 @@ if(VESK_WERROR)
 endif()
 
 function(vesk_apply_options target)
-  target_compile_options(${target} PRIVATE ${VESK_WARNINGS})
+  # No fused multiply-adds the source did not ask for: GCC fuses a * b + c on arm64 when it
+  # optimises, which rounds once where x86-64 rounds twice, so layout, tweens and physics would
+  # come out a bit different on the phone than in the desktop tests.
+  target_compile_options(${target} PRIVATE ${VESK_WARNINGS} -ffp-contract=off)
   if(VESK_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                                             -fno-sanitize-recover=undefined)
