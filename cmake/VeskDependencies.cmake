@@ -53,6 +53,13 @@ if(NOT JAVA_HOME)
   cmake_path(GET javac_bin PARENT_PATH JAVA_HOME)
 endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
+# A cross build's player opens the target's libjvm (its toolchain file names that JDK); the JNI
+# headers are the same for both.
+if(VESK_TARGET_JAVA_HOME)
+  set(VESK_LIBJVM ${VESK_TARGET_JAVA_HOME}/lib/server/libjvm.so)
+else()
+  set(VESK_LIBJVM ${JAVA_JVM_LIBRARY})
+endif()
 add_library(Vesk::JniHeaders INTERFACE IMPORTED)
 set_target_properties(Vesk::JniHeaders PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${JAVA_INCLUDE_PATH};${JAVA_INCLUDE_PATH2}")

@@ -8,7 +8,10 @@ if(VESK_WERROR)
 endif()
 
 function(vesk_apply_options target)
-  target_compile_options(${target} PRIVATE ${VESK_WARNINGS})
+  # No fused multiply-adds the source did not ask for: GCC fuses a * b + c on arm64 when it
+  # optimises, which rounds once where x86-64 rounds twice, so layout, tweens and physics would
+  # come out a bit different on the phone than in the desktop tests.
+  target_compile_options(${target} PRIVATE ${VESK_WARNINGS} -ffp-contract=off)
   if(VESK_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                                             -fno-sanitize-recover=undefined)
@@ -54,9 +57,28 @@ function(vesk_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   vesk_apply_options(${name})
+  # The programs a test starts run under the same emulator as the test (support/BuiltProgram.h).
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  target_compile_definitions(${name} PRIVATE VESK_TEST_EMULATOR="${emulator}")
   # Prefixed with the binary, so `ctest -R test_engine_net` picks one folder.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
                        PROPERTIES ENVIRONMENT "VESK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# vesk_java_test(NAME DEPS ...): a test binary over the embedded Java VM and the stand-in Android
+# side's jar. Where VESK_SKIP_JAVA_VM_TESTS gives a reason, the binary is not built and ctest
+# shows one entry, NAME.skipped, reported as skipped with that reason.
+function(vesk_java_test name)
+  if(VESK_SKIP_JAVA_VM_TESTS)
+    add_test(NAME ${name}.skipped
+             COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped: ${VESK_SKIP_JAVA_VM_TESTS}")
+    set_tests_properties(${name}.skipped PROPERTIES SKIP_REGULAR_EXPRESSION " skipped: ")
+    message(STATUS "${name} skipped: ${VESK_SKIP_JAVA_VM_TESTS}")
+    return()
+  endif()
+  vesk_test(${name} ${ARGN})
+  add_dependencies(${name} vesk_java)
+  target_compile_definitions(${name} PRIVATE VESK_JAVA_JAR="${VESK_JAVA_JAR}")
 endfunction()
 
 # vesk_bench(NAME SOURCES... DEPS ...)

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -83,6 +84,36 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Whether an unsigned decimal number (digits with at most one point, then perhaps an exponent)
+// is below one: out of range for a type, it is then too small for it rather than too large.
+// Told from the digits, not by reading the text into a wider type, whose range is not the same
+// on every processor (long double is the 80-bit format on x86-64 and the 128-bit one on arm64,
+// whose smallest values differ), and which would still overflow for an exponent beyond its own.
+bool BelowOne(std::string_view text) {
+    size_t e = text.find_first_of("eE");
+    std::string_view digits = text.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view power = text.substr(e + 1);
+        if (!power.empty() && power.front() == '+')
+            power.remove_prefix(1);
+        auto [stop, error] = std::from_chars(power.data(), power.data() + power.size(), exponent);
+        if (error == std::errc::result_out_of_range)
+            return power.front() == '-';
+        // Far beyond any text's length, so adding the digits' place cannot overflow.
+        constexpr long long kFar = 1LL << 40;
+        exponent = std::clamp(exponent, -kFar, kFar);
+    }
+    size_t first = digits.find_first_not_of("0.");
+    if (first == std::string_view::npos)
+        return true;
+    size_t point = std::min(digits.find('.'), digits.size());
+    // 10^(order - 1) <= the number < 10^order.
+    long long order = first < point ? static_cast<long long>(point - first)
+                                    : -static_cast<long long>(first - point - 1);
+    return order + exponent <= 0;
+}
+
 // Reads what FormatReal writes, plus white space around, a leading "+" and a lower-case "e".
 // Anything else throws std::invalid_argument, a number beyond the type's range
 // std::out_of_range; one too small for the type reads as zero.
@@ -110,14 +141,9 @@ T ParseReal(std::string_view text, const char* what) {
     T value{};
     auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range && stop == end) {
-        long double wide = 0;
-        auto [wideStop, wideError] =
-            std::from_chars(text.data(), end, wide, std::chars_format::general);
-        if (wideError == std::errc() && wideStop == end && std::fabs(wide) < 1) {
-            value = 0;  // below the smallest value of the type
-        } else {
+        if (!BelowOne(text))
             throw std::out_of_range(std::string("the stored value is out of range for a ") + what);
-        }
+        value = 0;  // below the smallest value of the type
     } else if (error != std::errc() || stop != end) {
         throw std::invalid_argument(std::string("the stored value is not a ") + what);
     }

@@ -2,6 +2,7 @@
 // no moment exists without a file at its path.
 #include "content/CDNTest.h"
 #include "content/KilledWrites.h"
+#include "support/BuiltProgram.h"
 #include "support/ReportingChild.h"
 
 #include <algorithm>
@@ -46,7 +47,8 @@ TEST_F(CDNWriterKillTest, AKillAtAnyPointLeavesTheOldContentOrTheNewWhole) {
         std::vector<std::string> arguments = {directory, std::to_string(finished)};
         if (stopping)
             arguments.push_back("stop");
-        testing_support::ReportingChild child(VESK_CDN_WRITER, arguments);
+        testing_support::ReportingChild child(
+            testing_support::BuiltProgram(VESK_CDN_WRITER, arguments));
         ASSERT_TRUE(child.started()) << VESK_CDN_WRITER;
         long wanted = reportsBeforeKill(random);
         std::string reports = stopping ? child.StepReports(wanted) : child.AwaitReports(wanted);

@@ -1,4 +1,5 @@
 #include "player/DataDirectory.h"
+#include "support/BuiltProgram.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuiltProgram;
 
 class DataDirectoryTest : public ::testing::Test {
 protected:
@@ -49,11 +52,13 @@ TEST_F(DataDirectoryTest, ASecondPlayerOnTheSameDirectoryStopsAtOnce) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const char* argv[] = {VESK_PLAYER, "run", "--data", dir.c_str(),
-                          "--frames",  "1",   "--fast", nullptr};
+    auto command = BuiltProgram(VESK_PLAYER, {"run", "--data", dir, "--frames", "1", "--fast"});
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, VESK_PLAYER, &actions, nullptr, const_cast<char**>(argv), environ),
-              0);
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

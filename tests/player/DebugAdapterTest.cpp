@@ -2,6 +2,7 @@
 // from the npm registry, run by Node) drive `veskhost run --debug` on a fixture game packed here.
 #include "DemoStartup.h"
 #include "PlayerBackend.h"
+#include "support/BuiltProgram.h"
 #include "support/LocalBackend.h"
 #include "support/TestDirectory.h"
 
@@ -13,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuiltProgram;
 using testing_support::ReadWholeFile;
 using testing_support::RunProgram;
 
@@ -32,14 +34,16 @@ TEST(DebugAdapterTest, AnEditorAttachesStepsAndEvaluates) {
     testing_support::CopyDemoStartup(source);
     fs::copy(fs::path(VESK_DEBUG_GAME), source, fs::copy_options::recursive);
     fs::create_directories(dir / "data");
-    ASSERT_EQ(RunProgram({VESK_PLAYER, "pack", source.string(), (dir / "content").string()},
-                         dir / "pack.out"),
-              0)
+    ASSERT_EQ(
+        RunProgram(BuiltProgram(VESK_PLAYER, {"pack", source.string(), (dir / "content").string()}),
+                   dir / "pack.out"),
+        0)
         << ReadWholeFile(dir / "pack.out");
 
     PlayerBackend backend;
     backend.Serve(dir / "content");
     ::setenv("VESK_PLAYER", VESK_PLAYER, 1);
+    ::setenv("VESK_EMULATOR", VESK_TEST_EMULATOR, 1);
     ::setenv("VESK_DEBUG_CONTENT", (dir / "content").c_str(), 1);
     ::setenv("VESK_DEBUG_DATA", (dir / "data").c_str(), 1);
     ::setenv("VESK_DEBUG_SOURCE", source.c_str(), 1);

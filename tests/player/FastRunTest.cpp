@@ -4,6 +4,7 @@
 // start-up going through the gateway and downloading the server's newer content, and the
 // scripts and their components must be running well before the 30th frame.
 #include "PlayerBackend.h"
+#include "support/BuiltProgram.h"
 #include "support/LocalBackend.h"
 #include "support/TestDirectory.h"
 
@@ -17,6 +18,7 @@
 
 namespace {
 
+using testing_support::BuiltProgram;
 using testing_support::ReadWholeFile;
 using testing_support::RunProgram;
 
@@ -30,9 +32,10 @@ protected:
         auto output = m_dir.path() / (run + ".out");
         std::filesystem::remove_all(m_dir.path() / "data");
         auto input = std::filesystem::path(VESK_DEMO_SOURCE).parent_path() / "input.txt";
-        int exit = RunProgram({VESK_PLAYER, "run", "--fast", "--frames", "400", "--input",
-                               input.string(), "--data", (m_dir.path() / "data").string()},
-                              output);
+        int exit = RunProgram(
+            BuiltProgram(VESK_PLAYER, {"run", "--fast", "--frames", "400", "--input",
+                                       input.string(), "--data", (m_dir.path() / "data").string()}),
+            output);
         EXPECT_EQ(exit, 0) << ReadWholeFile(output);
         std::vector<std::string> lines;
         std::istringstream text(ReadWholeFile(output));

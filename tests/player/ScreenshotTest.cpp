@@ -4,6 +4,7 @@
 #include "PlayerBackend.h"
 #include "engine/math/Color.h"
 #include "engine/render/Screenshot.h"
+#include "support/BuiltProgram.h"
 #include "support/LocalBackend.h"
 #include "support/TestDirectory.h"
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+using testing_support::BuiltProgram;
 using testing_support::ReadWholeFile;
 using testing_support::RunProgram;
 
@@ -33,9 +35,10 @@ TEST(ScreenshotTest, AFastRunDrawsTheDemoWindowsAsTheReplayLeftThem) {
     // Past the replay's click on the third tab (3.2 s of game time; the demo runs at 60 frames
     // a second).
     int exit = RunProgram(
-        {VESK_PLAYER, "run", "--fast", "--frames", "240", "--input", input.string(), "--data",
-         (dir.path() / "data").string(), "--screenshot", (dir.path() / "last.png").string(),
-         "--screenshot-every", "120", (dir.path() / "series").string()},
+        BuiltProgram(VESK_PLAYER, {"run", "--fast", "--frames", "240", "--input", input.string(),
+                                   "--data", (dir.path() / "data").string(), "--screenshot",
+                                   (dir.path() / "last.png").string(), "--screenshot-every", "120",
+                                   (dir.path() / "series").string()}),
         output);
     ASSERT_EQ(exit, 0) << ReadWholeFile(output);
 

@@ -3,6 +3,7 @@
 // `veskhost api-stubs` must describe the same names and types.
 #include "DemoStartup.h"
 #include "PlayerBackend.h"
+#include "support/BuiltProgram.h"
 #include "support/LocalBackend.h"
 #include "support/QuietGlobals.h"
 #include "support/TestDirectory.h"
@@ -19,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BuiltProgram;
 using testing_support::ReadWholeFile;
 using testing_support::RunProgram;
 using testing_support::WriteWholeFile;
@@ -181,9 +183,7 @@ protected:
 
     // Runs the player with these arguments; its whole output.
     std::string Player(const std::vector<std::string>& arguments, int* status = nullptr) {
-        std::vector<std::string> command{VESK_PLAYER};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        int exit = RunProgram(command, m_dir / "player.out");
+        int exit = RunProgram(BuiltProgram(VESK_PLAYER, arguments), m_dir / "player.out");
         if (status)
             *status = exit;
         return ReadWholeFile(m_dir / "player.out");

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "storage/SavedStores.h"
+#include "support/BuiltProgram.h"
 #include "support/EngineTest.h"
 #include "support/ReportingChild.h"
 #include "support/TempSettings.h"
@@ -152,8 +153,8 @@ TEST_F(SavedStoresTest, AKillAtAnyPointOfASaveLosesNothingSaved) {
     long finished = 0;
     for (int round = 0; round < 30 && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        testing_support::ReportingChild child(VESK_STORE_WRITER,
-                                              {Dir().string(), std::to_string(finished)});
+        testing_support::ReportingChild child(testing_support::BuiltProgram(
+            VESK_STORE_WRITER, {Dir().string(), std::to_string(finished)}));
         ASSERT_TRUE(child.started()) << VESK_STORE_WRITER;
         long wanted = savesBeforeKill(random);
         long awaited = static_cast<long>(child.AwaitReports(wanted).size());

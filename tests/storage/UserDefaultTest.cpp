@@ -165,7 +165,10 @@ TEST_F(UserDefaultEditorTest, NumbersHaveTheirInvariantTextForms) {
 TEST_F(UserDefaultEditorTest, HandWrittenNumbersParseOrFailWithoutFallingBack) {
     WriteStore(
         "<i> +12 </i><f>2.5e-1</f><tiny>1e-60</tiny><comma>1,5</comma><word>abc</word>"
-        "<big>2147483648</big><huge>1e39</huge>");
+        "<big>2147483648</big><huge>1e39</huge>"
+        // Beyond any wider type too, and as far from it as an exponent can say.
+        "<tinier>1e-4960</tinier><tiniest>0.00012E-99999999999999999999</tiniest>"
+        "<huger>10.5e+99999</huger><hugest>0.1e99999999999999999999</hugest>");
     UserDefaultEditor store;
     EXPECT_EQ(store.GetIntegerForKey("i"), 12);
     EXPECT_EQ(store.GetFloatForKey("f"), 0.25f);
@@ -176,6 +179,14 @@ TEST_F(UserDefaultEditorTest, HandWrittenNumbersParseOrFailWithoutFallingBack) {
     EXPECT_THROW(store.GetDoubleForKey("word"), std::invalid_argument);
     EXPECT_THROW(store.GetIntegerForKey("big"), std::out_of_range);
     EXPECT_THROW(store.GetFloatForKey("huge"), std::out_of_range);
+    for (const char* key : {"tinier", "tiniest"}) {
+        EXPECT_EQ(store.GetFloatForKey(key), 0.0f) << key;
+        EXPECT_EQ(store.GetDoubleForKey(key), 0.0) << key;
+    }
+    for (const char* key : {"huger", "hugest"}) {
+        EXPECT_THROW(store.GetFloatForKey(key), std::out_of_range) << key;
+        EXPECT_THROW(store.GetDoubleForKey(key), std::out_of_range) << key;
+    }
 }
 
 // A locale whose decimal separator is a comma, as on a German machine.

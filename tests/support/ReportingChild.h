@@ -21,7 +21,8 @@ namespace testing_support {
 // child right after one, so every kill point is reproducible from the test's seed.
 class ReportingChild {
 public:
-    ReportingChild(const std::string& program, std::vector<std::string> arguments) {
+    // `command` is the program and its arguments (BuiltProgram for one of the build's own).
+    explicit ReportingChild(std::vector<std::string> command) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return;
@@ -29,12 +30,11 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
-        for (std::string& argument : arguments)
+        for (std::string& argument : command)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);

@@ -1,7 +1,8 @@
 // The debug adapter of `veskhost run --debug`, driven by a real DAP client. The player and its
 // fixture game come from the environment (the C++ test that runs this sets them up):
 // VESK_PLAYER, VESK_DEBUG_CONTENT, VESK_DEBUG_DATA and VESK_DEBUG_SOURCE (the fixture's
-// source tree, whose marker comments name the lines to stop on).
+// source tree, whose marker comments name the lines to stop on). A cross build's player runs
+// under the target's emulator, given in VESK_EMULATOR with its options (space-separated).
 'use strict';
 
 const assert = require('assert');
@@ -11,7 +12,8 @@ const net = require('net');
 const path = require('path');
 const { DebugClient } = require('@vscode/debugadapter-testsupport');
 
-const player = process.env.VESK_PLAYER;
+const player = [...(process.env.VESK_EMULATOR || '').split(' ').filter((word) => word),
+  process.env.VESK_PLAYER];
 const source = process.env.VESK_DEBUG_SOURCE;
 const stepsPath = path.join(source, 'Lua', 'dbg', 'Steps.lua');
 
@@ -25,7 +27,8 @@ function lineOf(marker) {
 
 // Starts the player and resolves with its port and token once it prints them.
 function startPlayer() {
-  const child = childProcess.spawn(player, [
+  const child = childProcess.spawn(player[0], [
+    ...player.slice(1),
     'run', '--content', process.env.VESK_DEBUG_CONTENT, '--data', process.env.VESK_DEBUG_DATA,
     '--fast', '--frames', '1000000', '--debug', '0',
   ]);
