@@ -3,24 +3,29 @@
 // on a thread of its own and heard by the scripts at a frame — every line below is one the
 // scripts print from a relay event.
 #include "PlayerBackend.h"
+#include "support/BuiltProgram.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
+using testing_support::BuiltProgram;
 using testing_support::ReadWholeFile;
 using testing_support::RunProgram;
 
 TEST(AndroidDemoTest, TheSdkRoundIsAnsweredByTheStandInHost) {
+    if (std::string_view reason = VESK_SKIP_JAVA_VM_TESTS; !reason.empty())
+        GTEST_SKIP() << reason;
     PlayerBackend backend;
     backend.Serve(VESK_DEMO_SERVER_CONTENT);
     testing_support::TestDirectory dir{"vesk-android-demo"};
     auto output = dir.path() / "run.out";
-    int exit = RunProgram({VESK_PLAYER, "run", "--android", "--frames", "120", "--data",
-                           (dir.path() / "data").string()},
+    int exit = RunProgram(BuiltProgram(VESK_PLAYER, {"run", "--android", "--frames", "120",
+                                                     "--data", (dir.path() / "data").string()}),
                           output);
     const std::string text = ReadWholeFile(output);
     ASSERT_EQ(exit, 0) << text;
