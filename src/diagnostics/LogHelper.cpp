@@ -9,6 +9,7 @@
 #include "platform/PlatformInterface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -28,6 +29,17 @@ std::string WritablePath() {
 
 bool Captured(engine::LogType type, bool fullMode) {
     return fullMode || (type != engine::LogType::Warning && type != engine::LogType::Info);
+}
+
+// A slot's date against today's. Dates are ten characters until the year 10000, and a compare
+// of a fixed length is made inline, where one of any length calls out: it runs per capture.
+bool SameDate(const std::string& kept, const std::string& today) {
+    constexpr size_t kDateLength = 10;  // yyyy-MM-dd
+    if (kept.size() != today.size())
+        return false;
+    if (today.size() == kDateLength)
+        return std::memcmp(kept.data(), today.data(), kDateLength) == 0;
+    return kept == today;
 }
 
 size_t LengthBit(size_t length) {
@@ -123,7 +135,9 @@ void LogHelper::Capture(const engine::LogEntry& logged) {
         return;
     }
     LogData& entry = _logQueue.PushSlot(static_cast<size_t>(m_uMaxLogCnt));
-    const std::string& stamp = m_clock.ReadDateTime();
+    // One read gives the stamp and the date, so a line is always filed under its stamp's day.
+    m_clock.Read();
+    const std::string& stamp = m_clock.dateTime();
     // "[" stamp "]##" message "\n", put in place in one go: this runs for every error.
     std::string& line = entry.Message;
     line.resize(stamp.size() + logged.message.size() + 5);
@@ -134,7 +148,7 @@ void LogHelper::Capture(const engine::LogEntry& logged) {
     at = std::copy(logged.message.begin(), logged.message.end(), at);
     *at = '\n';
     // The slot's buffers are reused: its date is nearly always today's already.
-    if (const std::string& date = m_clock.ReadDate(); entry.CurTime != date)
+    if (const std::string& date = m_clock.date(); !SameDate(entry.CurTime, date))
         entry.CurTime = date;
     entry.LogTp = logged.type;
 }
