@@ -31,15 +31,26 @@ bool Captured(engine::LogType type, bool fullMode) {
     return fullMode || (type != engine::LogType::Warning && type != engine::LogType::Info);
 }
 
-// A slot's date against today's. Dates are ten characters until the year 10000, and a compare
-// of a fixed length is made inline, where one of any length calls out: it runs per capture.
+// The clock's texts have these lengths until the year 10000. A compare or a copy of a fixed
+// length is made inline, where one of any length calls out: both run per capture.
+constexpr size_t kDateLength = 10;   // yyyy-MM-dd
+constexpr size_t kStampLength = 19;  // yyyy-MM-ddTHH:mm:ss
+
+// A slot's date against today's.
 bool SameDate(const std::string& kept, const std::string& today) {
-    constexpr size_t kDateLength = 10;  // yyyy-MM-dd
     if (kept.size() != today.size())
         return false;
     if (today.size() == kDateLength)
         return std::memcmp(kept.data(), today.data(), kDateLength) == 0;
     return kept == today;
+}
+
+// Puts the stamp at `at`; returns the end of what it put.
+char* PutStamp(const std::string& stamp, char* at) {
+    if (stamp.size() != kStampLength)
+        return std::copy(stamp.begin(), stamp.end(), at);
+    std::memcpy(at, stamp.data(), kStampLength);
+    return at + kStampLength;
 }
 
 size_t LengthBit(size_t length) {
@@ -143,7 +154,7 @@ void LogHelper::Capture(const engine::LogEntry& logged) {
     line.resize(stamp.size() + logged.message.size() + 5);
     char* at = line.data();
     *at++ = '[';
-    at = std::copy(stamp.begin(), stamp.end(), at);
+    at = PutStamp(stamp, at);
     at = std::copy_n("]##", 3, at);
     at = std::copy(logged.message.begin(), logged.message.end(), at);
     *at = '\n';
