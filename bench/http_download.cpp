@@ -138,8 +138,12 @@ void CurlEasyDownloads(benchmark::State& state, Caller caller) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, engine::HttpClient::kReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    auto download = [easy] {
+    // The sink's buffer as large as a receive, as the client's download file has: each
+    // receive is written in one call rather than in block-sized ones.
+    std::vector<char> sinkBuffer(engine::HttpClient::kReceiveBufferBytes);
+    auto download = [easy, &sinkBuffer] {
         std::FILE* sink = std::fopen("/dev/null", "wb");
+        std::setvbuf(sink, sinkBuffer.data(), _IOFBF, sinkBuffer.size());
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
         CURLcode code = curl_easy_perform(easy);
         std::fclose(sink);

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-// Texts looked for inside messages, all of them in one pass (Wu and Manber's method over
-// three bytes at a time): a window as long as the shortest text slides along the message and skips
-// ahead by what a table made once says of its last three bytes, so a message that holds none of
-// the texts costs a few steps, whatever the number of texts.
+// Texts looked for inside messages, all of them at once. Any placement of a window as long as
+// the shortest text wholly holds one of the three-byte blocks that end every window - 2 bytes
+// from the window's first end on, so only those blocks are looked up, in a table of where each
+// block stands in the texts' windows; a message that holds none of the texts costs a few
+// look-ups that do not wait on each other, whatever the number of texts, and a block that is in
+// the table leads straight to the places a text could start.
 class FragmentSet {
 public:
     FragmentSet() = default;
@@ -27,9 +27,17 @@ private:
         return ((size_t{last[-2]} << 8) ^ (size_t{last[-1]} << 4) ^ last[0]) & (kTableSize - 1);
     }
 
+    // A block of a fragment's window that ends `distance` bytes before the window's end.
+    struct Place {
+        uint32_t fragment;
+        uint32_t distance;
+    };
+    // Whether a fragment starts where the block with `hash` ending at `end` puts one.
+    bool FoundAt(const unsigned char* bytes, size_t size, size_t end, size_t hash) const;
+
     std::vector<std::string> m_fragments;
     size_t m_window = 0;  // the shortest fragment's length
-    std::array<uint8_t, kTableSize> m_shift{};
-    // (hash of a fragment's window end, fragment), for the windows that may end a match.
-    std::vector<std::pair<uint16_t, uint16_t>> m_ends;
+    // The places of the blocks with hash h are m_places[m_first[h]] up to m_places[m_first[h+1]].
+    std::vector<uint32_t> m_first;
+    std::vector<Place> m_places;
 };

@@ -19,23 +19,11 @@ void LogClock::SetSourceForTesting(Source source) {
 
 LogClock::LogClock() : m_source(TestSource()) {}
 
-const std::string& LogClock::ReadDateTime() {
-    Read();
-    return m_dateTime;
+std::time_t LogClock::SourceSecond() const {
+    return std::chrono::system_clock::to_time_t(m_source());
 }
 
-const std::string& LogClock::ReadDate() {
-    Read();
-    return m_date;
-}
-
-void LogClock::Read() {
-    // time() gives whole seconds, all a stamp shows, and costs far less than a precise clock
-    // where that means a call into the kernel (in a virtual machine, say).
-    const std::time_t second =
-        m_source ? std::chrono::system_clock::to_time_t(m_source()) : std::time(nullptr);
-    if (second == m_second)
-        return;
+void LogClock::MakeTexts(std::time_t second) {
     std::tm local{};
     localtime_r(&second, &local);
     m_date =

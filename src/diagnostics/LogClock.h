@@ -18,13 +18,22 @@ public:
 
     LogClock();
 
-    // Reads the clock: the moment as yyyy-MM-ddTHH:mm:ss.
-    const std::string& ReadDateTime();
-    // Reads the clock: the day as yyyy-MM-dd.
-    const std::string& ReadDate();
+    // Reads the clock, for both texts below. Inline, as it runs for every captured line and
+    // nearly always finds the texts of its second made already; the making stays out of line.
+    void Read() {
+        // time() gives whole seconds, all a stamp shows, and costs far less than a precise
+        // clock where that means a call into the kernel (in a virtual machine, say).
+        const std::time_t second = m_source ? SourceSecond() : std::time(nullptr);
+        if (second != m_second)
+            MakeTexts(second);
+    }
+    // The moment of the last read as yyyy-MM-ddTHH:mm:ss, and its day as yyyy-MM-dd.
+    const std::string& dateTime() const { return m_dateTime; }
+    const std::string& date() const { return m_date; }
 
 private:
-    void Read();
+    std::time_t SourceSecond() const;
+    void MakeTexts(std::time_t second);
 
     Source m_source;
     std::time_t m_second = -1;

@@ -9,6 +9,7 @@
 #include "platform/PlatformInterface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -28,6 +29,28 @@ std::string WritablePath() {
 
 bool Captured(engine::LogType type, bool fullMode) {
     return fullMode || (type != engine::LogType::Warning && type != engine::LogType::Info);
+}
+
+// The clock's texts have these lengths until the year 10000. A compare or a copy of a fixed
+// length is made inline, where one of any length calls out: both run per capture.
+constexpr size_t kDateLength = 10;   // yyyy-MM-dd
+constexpr size_t kStampLength = 19;  // yyyy-MM-ddTHH:mm:ss
+
+// A slot's date against today's.
+bool SameDate(const std::string& kept, const std::string& today) {
+    if (kept.size() != today.size())
+        return false;
+    if (today.size() == kDateLength)
+        return std::memcmp(kept.data(), today.data(), kDateLength) == 0;
+    return kept == today;
+}
+
+// Puts the stamp at `at`; returns the end of what it put.
+char* PutStamp(const std::string& stamp, char* at) {
+    if (stamp.size() != kStampLength)
+        return std::copy(stamp.begin(), stamp.end(), at);
+    std::memcpy(at, stamp.data(), kStampLength);
+    return at + kStampLength;
 }
 
 size_t LengthBit(size_t length) {
@@ -123,18 +146,20 @@ void LogHelper::Capture(const engine::LogEntry& logged) {
         return;
     }
     LogData& entry = _logQueue.PushSlot(static_cast<size_t>(m_uMaxLogCnt));
-    const std::string& stamp = m_clock.ReadDateTime();
+    // One read gives the stamp and the date, so a line is always filed under its stamp's day.
+    m_clock.Read();
+    const std::string& stamp = m_clock.dateTime();
     // "[" stamp "]##" message "\n", put in place in one go: this runs for every error.
     std::string& line = entry.Message;
     line.resize(stamp.size() + logged.message.size() + 5);
     char* at = line.data();
     *at++ = '[';
-    at = std::copy(stamp.begin(), stamp.end(), at);
+    at = PutStamp(stamp, at);
     at = std::copy_n("]##", 3, at);
     at = std::copy(logged.message.begin(), logged.message.end(), at);
     *at = '\n';
     // The slot's buffers are reused: its date is nearly always today's already.
-    if (const std::string& date = m_clock.ReadDate(); entry.CurTime != date)
+    if (const std::string& date = m_clock.date(); !SameDate(entry.CurTime, date))
         entry.CurTime = date;
     entry.LogTp = logged.type;
 }

@@ -8,7 +8,7 @@ LogData& LogQueue::PushSlot(size_t limit) {
     // to write into as soon as the ring has gone round once.
     if (m_size >= limit)
         PopFront(m_size - limit + 1);
-    if (m_size == m_slots.size())
+    if (m_size == m_slotCount)
         Grow();
     return m_slots[Index(m_size++)];
 }
@@ -23,10 +23,11 @@ void LogQueue::PopFront(size_t count) {
 
 void LogQueue::Grow() {
     std::vector<LogData> slots;
-    slots.reserve(std::max<size_t>(8, m_slots.size() * 2));
-    for (size_t i = 0; i < m_slots.size(); ++i)
+    slots.reserve(std::max<size_t>(8, m_slotCount * 2));
+    for (size_t i = 0; i < m_slotCount; ++i)
         slots.push_back(std::move(m_slots[Index(i)]));
     slots.resize(slots.capacity(), LogData({}, {}, engine::LogType::Error));
     m_slots = std::move(slots);
+    m_slotCount = m_slots.size();
     m_head = 0;
 }

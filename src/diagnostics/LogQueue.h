@@ -22,14 +22,16 @@ public:
     void clear() { m_head = m_size = 0; }
 
 private:
-    // Slot of the i-th entry, for i up to the size; no division, as this runs per capture.
+    // Slot of the i-th entry, for i up to the size; no division, as this runs per capture (the
+    // count of slots is kept for that too: the vector's would divide by a slot's size).
     size_t Index(size_t i) const {
         const size_t at = m_head + i;
-        return at >= m_slots.size() ? at - m_slots.size() : at;
+        return at >= m_slotCount ? at - m_slotCount : at;
     }
     void Grow();
 
     std::vector<LogData> m_slots;
+    size_t m_slotCount = 0;
     size_t m_head = 0;
     size_t m_size = 0;
 };

@@ -14,7 +14,9 @@ namespace {
 // pieces of them, where a skip that goes too far would show.
 TEST(FragmentSet, FindsWhatAPlainSearchFinds) {
     const std::vector<std::vector<std::string>> sets = {
-        {"lua::State disposed with ", " has been destroyed", "module 'emmy_core' not found:"},
+        {"lua::State disposed with ", " has been destroyed", "module 'emmy_core' not found:",
+         "Lua handle(s) still alive: drop every Ref and Function before the state"},
+        {"abcd", "bcdbcdbcdbcdbcd"},  // a window of one block and its stride of two bytes
         {"abcabd", "bcab", "xyz"},
         {"aa", "a"},  // a text shorter than the search's block
         {"", "x"},
@@ -28,7 +30,7 @@ TEST(FragmentSet, FindsWhatAPlainSearchFinds) {
         alphabet += " q";
         for (int round = 0; round < 3000; ++round) {
             std::string message;
-            const size_t length = random() % 80;
+            const size_t length = random() % 160;
             while (message.size() < length) {
                 const std::string& f = fragments[random() % fragments.size()];
                 if (random() % 4 == 0 && !f.empty()) {

@@ -55,6 +55,18 @@ TEST_F(LogHelperTest, OneSaveWritesEachDateToItsOwnFileAndAppendsLater) {
     EXPECT_TRUE(helper->SaveLog2File(false));  // an empty queue writes nothing
 }
 
+// A second that ends while a line is captured must not file it under a day its stamp does not
+// show.
+TEST_F(LogHelperTest, ALineIsFiledUnderItsOwnStampsDay) {
+    SetNow(LocalTime(2024, 3, 5, 23, 59, 59));
+    TickPerRead(std::chrono::seconds(1));
+    Log::Error("at the last second");
+    ASSERT_TRUE(helper->SaveLog2File(false));
+    EXPECT_EQ(FileNames(logDir()), std::vector<std::string>{"2024-03-05.txt"});
+    EXPECT_EQ(ReadWholeFile(logDir() / "2024-03-05.txt"),
+              "[2024-03-05T23:59:59]##at the last second\n####");
+}
+
 TEST_F(LogHelperTest, FailedWriteKeepsTheEntriesAndSaysSoOnceWithoutCapturingIt) {
     Log::Error("first day");
     SetNow(LocalTime(2024, 3, 6, 8, 0, 0));

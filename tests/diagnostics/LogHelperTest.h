@@ -32,7 +32,11 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         m_now = LocalTime(2024, 3, 5, 23, 59, 58);
-        LogClock::SetSourceForTesting([this] { return m_now; });
+        LogClock::SetSourceForTesting([this] {
+            const auto now = m_now;
+            m_now += m_tickPerRead;
+            return now;
+        });
         helper = engine::GameObject::Create("LogHelper")->AddComponent<LogHelper>();
     }
     void TearDown() override {
@@ -41,6 +45,8 @@ protected:
     }
 
     void SetNow(LogClock::TimePoint now) { m_now = now; }
+    // A clock that moves on by `tick` each time it is read.
+    void TickPerRead(LogClock::TimePoint::duration tick) { m_tickPerRead = tick; }
     std::filesystem::path logDir() const { return helper->localLogDir(); }
     std::filesystem::path writable() const { return logDir().parent_path(); }
 
@@ -48,6 +54,7 @@ protected:
 
 private:
     LogClock::TimePoint m_now;
+    LogClock::TimePoint::duration m_tickPerRead{};
 };
 
 }  // namespace testing_support

@@ -129,6 +129,9 @@ void HttpNetworkThread::End(uint64_t id, CURLcode code) {
 }
 
 void HttpNetworkThread::ReportProgress() {
+    const auto now = HttpTransfer::Clock::now();
+    if (now - m_lastProgress < kProgressInterval)
+        return;  // WaitMilliseconds wakes the thread for what is left unreported
     std::vector<HttpProgress> changed;
     for (auto& [id, running] : m_running) {
         int64_t bytes = running.transfer->bytesReceived();
@@ -137,8 +140,16 @@ void HttpNetworkThread::ReportProgress() {
             changed.push_back({id, bytes});
         }
     }
-    if (!changed.empty())
-        m_reports.progressed(std::move(changed));
+    if (changed.empty())
+        return;
+    m_lastProgress = now;
+    m_reports.progressed(std::move(changed));
+}
+
+bool HttpNetworkThread::ProgressUnreported() const {
+    return std::any_of(m_running.begin(), m_running.end(), [](const auto& entry) {
+        return entry.second.transfer->bytesReceived() != entry.second.reportedBytes;
+    });
 }
 
 // Until the nearest stall time at the latest, rounded up so that the thread wakes once it has
@@ -148,6 +159,11 @@ int HttpNetworkThread::WaitMilliseconds() const {
     auto now = HttpTransfer::Clock::now();
     for (const auto& [id, running] : m_running)
         seconds = std::min(seconds, running.transfer->SecondsUntilStall(now));
+    // Bytes that came in under the interval are reported when it is over, even if no more come.
+    if (ProgressUnreported())
+        seconds = std::min(
+            seconds,
+            std::chrono::duration<double>(m_lastProgress + kProgressInterval - now).count());
     return static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/net/HttpResponse.h"
 #include "engine/net/HttpTransfer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +26,8 @@ struct HttpProgress {
 };
 
 // What the network thread tells its owner. Both are called on the network thread, so all they
-// may do is hand the news over to the owner's thread.
+// may do is hand the news over to the owner's thread. Progress comes at most once every
+// HttpNetworkThread::kProgressInterval.
 struct HttpReports {
     std::function<void(uint64_t id, HttpResponse response)> finished;
     // The requests whose byte count changed since they were last reported.
@@ -39,6 +41,10 @@ struct HttpReports {
 // alone. Its end drops whatever is still running and reports nothing more.
 class HttpNetworkThread {
 public:
+    // Progress is for a display, which shows it once a frame: reported more often, it would
+    // only give the owner's thread a closure to run for every receive.
+    static constexpr std::chrono::milliseconds kProgressInterval{10};
+
     HttpNetworkThread(HttpDefaults defaults, HttpReports reports);
     ~HttpNetworkThread();
     HttpNetworkThread(const HttpNetworkThread&) = delete;
@@ -69,6 +75,8 @@ private:
     void Perform();
     void End(uint64_t id, CURLcode code);
     void ReportProgress();
+    // Whether some byte count has changed since it was last reported.
+    bool ProgressUnreported() const;
     int WaitMilliseconds() const;
 
     const HttpDefaults m_defaults;
@@ -79,8 +87,9 @@ private:
     std::vector<Command> m_commands;
     bool m_stopping = false;
 
-    std::map<uint64_t, Running> m_running;  // the network thread's own
-    std::thread m_thread;                   // last: it starts once everything above is made
+    std::map<uint64_t, Running> m_running;           // the network thread's own
+    HttpTransfer::Clock::time_point m_lastProgress;  // when progress was last reported
+    std::thread m_thread;  // last: it starts once everything above is made
 };
 
 }  // namespace engine

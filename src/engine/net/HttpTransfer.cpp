@@ -309,6 +309,11 @@ bool HttpTransfer::OpenDownloadFile() {
              fmt::format("cannot open {}: {}", m_request.downloadFile, ErrnoText()));
         return false;
     }
+    // curl hands the body over in pieces of 16 KiB at most, which a file's own buffer (a block,
+    // often 4 KiB) would write in two or three calls each; one as large as a receive writes a
+    // whole receive at a time.
+    m_fileBuffer = std::make_unique<char[]>(HttpClient::kReceiveBufferBytes);
+    std::setvbuf(m_downloadFile, m_fileBuffer.get(), _IOFBF, HttpClient::kReceiveBufferBytes);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -88,6 +89,7 @@ private:
     std::optional<uint64_t> m_bodyLimit;  // chosen with the sink
     Clock::time_point m_lastActivity;     // of the last byte sent or received
     std::FILE* m_downloadFile = nullptr;
+    std::unique_ptr<char[]> m_fileBuffer;  // the download file's, freed only after it is closed
     std::FILE* m_uploadFile = nullptr;
     int64_t m_uploadSize = 0;
     int64_t m_uploadOffset = 0;  // of an in-memory body
