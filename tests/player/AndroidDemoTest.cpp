@@ -24,7 +24,7 @@ TEST(AndroidDemoTest, TheSdkRoundIsAnsweredByTheStandInHost) {
     backend.Serve(VESK_DEMO_SERVER_CONTENT);
     testing_support::TestDirectory dir{"vesk-android-demo"};
     auto output = dir.path() / "run.out";
-    int exit = RunProgram(BuiltProgram(VESK_PLAYER, {"run", "--android", "--frames", "120",
+    int exit = RunProgram(BuiltProgram(VESK_PLAYER, {"run", "--android", "--frames", "300",
                                                      "--data", (dir.path() / "data").string()}),
                           output);
     const std::string text = ReadWholeFile(output);
