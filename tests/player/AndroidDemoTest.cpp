@@ -4,6 +4,7 @@
 // scripts print from a relay event.
 #include "PlayerBackend.h"
 #include "support/BuiltProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ TEST(AndroidDemoTest, TheSdkRoundIsAnsweredByTheStandInHost) {
     backend.Serve(VESK_DEMO_SERVER_CONTENT);
     testing_support::TestDirectory dir{"vesk-android-demo"};
     auto output = dir.path() / "run.out";
+    // The leak checker's scan at the player's exit faults on the Java VM's guard pages (sanitizer
+    // builds); the player's leaks are checked by the runs without a VM.
+    testing_support::ScopedEnvironment noLeakScan{"LSAN_OPTIONS", "detect_leaks=0"};
     int exit = RunProgram(BuiltProgram(VESK_PLAYER, {"run", "--android", "--frames", "300",
                                                      "--data", (dir.path() / "data").string()}),
                           output);

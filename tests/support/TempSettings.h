@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Settings.h"
+#include "support/ScopedEnvironment.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -103,24 +104,16 @@ inline std::string SettingsWithTexts(const std::vector<TextSetting>& settings) {
 // Points the process settings (engine::Settings::Instance) at a file for one scope.
 class ProcessSettingsOverride {
 public:
-    explicit ProcessSettingsOverride(const std::string& path) {
-        if (const char* old = std::getenv("VESK_SETTINGS"))
-            m_old = old;
-        setenv("VESK_SETTINGS", path.c_str(), 1);
+    // The settings are read again when next asked for, so a reset on either side serves.
+    explicit ProcessSettingsOverride(const std::string& path) : m_variable("VESK_SETTINGS", path) {
         engine::Settings::Reset();
     }
-    ~ProcessSettingsOverride() {
-        if (m_old)
-            setenv("VESK_SETTINGS", m_old->c_str(), 1);
-        else
-            unsetenv("VESK_SETTINGS");
-        engine::Settings::Reset();
-    }
+    ~ProcessSettingsOverride() { engine::Settings::Reset(); }
     ProcessSettingsOverride(const ProcessSettingsOverride&) = delete;
     ProcessSettingsOverride& operator=(const ProcessSettingsOverride&) = delete;
 
 private:
-    std::optional<std::string> m_old;
+    ScopedEnvironment m_variable;
 };
 
 }  // namespace testing_support
