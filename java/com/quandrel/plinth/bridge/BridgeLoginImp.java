@@ -6,7 +6,8 @@ import com.vesk.standin.CallRecorder;
 /**
  * The desktop stand-in of the account login. Every request is recorded; a login is answered
  * on a thread of its own after a short delay, with the answer a test set beforehand (when none
- * was set, a successful login of the stand-in's own player, so the demo game gets in). Tests also make it report from many threads at once.
+ * was set, a successful login of the stand-in's own player, so the demo game gets in). Tests
+ * also make it report from many threads at once.
  */
 public final class BridgeLoginImp {
     private static final String CLASS = "BridgeLoginImp";
