@@ -5,6 +5,7 @@
 #include "engine/assets/SdfFont.h"
 #include "engine/assets/SkeletonData.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/net/DecodedImage.h"
 
 #include <fmt/format.h>
 
@@ -54,22 +55,15 @@ bool DecodeAsset(AssetType type, std::string bytes, DecodedFile& out, std::strin
                 error = "not a PNG image";
                 return false;
             }
-            if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-                error = "image file too large";
+            std::string why;
+            auto image = DecodedImage::Decode(bytes.data(), bytes.size(), &why);
+            if (!image) {
+                error = fmt::format("PNG could not be decoded: {}", why);
                 return false;
             }
-            int width = 0, height = 0, channels = 0;
-            stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                    static_cast<int>(bytes.size()), &width, &height,
-                                                    &channels, 4);
-            if (pixels == nullptr) {
-                error = fmt::format("PNG could not be decoded: {}", stbi_failure_reason());
-                return false;
-            }
-            out.width = width;
-            out.height = height;
-            out.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-            stbi_image_free(pixels);
+            out.width = image->width;
+            out.height = image->height;
+            out.pixels = std::move(image->pixels);
             return true;
         }
         case AssetType::AudioClip:

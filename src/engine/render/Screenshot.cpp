@@ -1,14 +1,10 @@
 #include "engine/render/Screenshot.h"
 
+#include "engine/net/DecodedImage.h"
 #include "engine/platform/AtomicFile.h"
 
-// Both stb parts stay private to this file (static), as every module that embeds them keeps
-// its own.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 16384
+// The writer stays private to this file (static); reading goes through the engine's one
+// image decoder.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
@@ -17,12 +13,12 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -63,18 +59,13 @@ std::optional<Picture> ReadPng(const std::filesystem::path& path, size_t maxByte
         error = path.string() + ": could not be read";
         return std::nullopt;
     }
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                              static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        error = path.string() + ": " + stbi_failure_reason();
+    std::string why;
+    auto image = DecodedImage::Decode(bytes.data(), bytes.size(), &why);
+    if (!image) {
+        error = path.string() + ": " + why;
         return std::nullopt;
     }
-    Picture picture{width, height,
-                    std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height * 4)};
-    stbi_image_free(pixels);
-    return picture;
+    return Picture{image->width, image->height, std::move(image->pixels)};
 }
 
 }  // namespace engine
